@@ -1,0 +1,5 @@
+#include "localisation/LocalisationHooks.h"
+
+namespace hm {
+void InstallLocalisationHooks() {}
+}  // namespace hm

@@ -1,0 +1,5 @@
+#include "mission/KitHooksInstall.h"
+
+namespace hm {
+void InstallGameKitHooks() {}
+}  // namespace hm

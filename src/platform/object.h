@@ -1,0 +1,191 @@
+// Scene objects and the components that sit on them.
+//
+// Objects form a tree. Each has a name, a tag, a parent and an own active flag; it is shown (active in
+// hierarchy) when its own flag and every ancestor's are on. Objects are owned by the engine: create them
+// with CreateObject / Instantiate (scene.h), remove them with Destroy. Components are owned by their
+// object and added with AddComponent<T>().
+//
+// The engine calls, per component:
+//   Awake    once, when the object is first shown. For objects built by a scene builder or a template:
+//            after the builder has returned (so wired fields are set), all awakes before any start. For
+//            an object created on its own during a frame: before the next frame's starts.
+//   Start    once, at the beginning of the first frame in which the component is shown and enabled
+//            (an object shown during a frame starts at the next frame).
+//   Update   every frame while shown and enabled, whatever the time scale, in creation order.
+//   OnApplicationPause(paused), OnTriggerEnter(other collider), OnGUI(gui) for immediate-mode screens,
+//   OnDestroy when the object goes away.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/timing.h"
+
+namespace hm {
+
+class GameObject;
+class Collider;
+class ImmediateGui;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+
+    // Readable class name for logs and dumps (demangled type name by default).
+    virtual std::string TypeName() const;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnGUI(ImmediateGui& /*gui*/) {}
+    virtual void OnDestroy() {}
+
+    // Starts a timed sequence owned by this component's object: runs it at once up to its first wait.
+    void StartCoroutine(Task task);
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+
+    // Engine bookkeeping.
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend struct EngineAccess;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    std::uint64_t order_ = 0;  // creation order, for the stable update order
+};
+
+class GameObject {
+public:
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+
+    GameObject* parent() const { return parent_; }
+    // Re-parents the object (nullptr: top level of its scene). World position is kept.
+    void SetParent(GameObject* parent);
+    const std::vector<GameObject*>& children() const { return children_; }
+    // The first descendant (depth first) with this name, or nullptr.
+    GameObject* FindChild(std::string_view name) const;
+    // "Root/Child/Grandchild".
+    std::string Path() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on);
+
+    // True once Destroy has been called on this object or an ancestor (it goes away at the frame's end).
+    bool destroyed() const { return destroyed_; }
+
+    // Transform. Local values are relative to the parent; rotation is Euler angles in degrees
+    // (x pitch, y yaw, z roll). y is up; yaw 0 faces +z ("the world's forward direction").
+    Vec3 localPosition;
+    Vec3 localEulerAngles;
+    Vec3 localScale{1.0f, 1.0f, 1.0f};
+    Vec3 position() const;
+    void setPosition(const Vec3& world);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(const Vec3& world);
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    // Moves the object along its own axes (x right, y up, z forward) by the given amounts.
+    void Translate(const Vec3& local);
+    // Transforms a point from this object's local space to world space.
+    Vec3 TransformPoint(const Vec3& local) const;
+
+    // UI placement: the authored rectangle on the 1280x720 canvas. A widget is drawn at this rectangle
+    // shifted by its world position (x to the right, y upwards), so moving a widget "up" moves it up.
+    bool hasRect = false;
+    Rect rect;
+    void SetRect(float x, float y, float w, float h) {
+        hasRect = true;
+        rect = Rect{x, y, w, h};
+    }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth first; includes hidden objects.
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // A weak handle that reads as null once the object has been destroyed.
+    class Ref {
+    public:
+        Ref() = default;
+        Ref(GameObject* o) : alive_(o ? o->alive_ : std::weak_ptr<bool>{}), obj_(o) {}
+        GameObject* get() const { return alive_.expired() ? nullptr : obj_; }
+        explicit operator bool() const { return get() != nullptr; }
+        GameObject* operator->() const { return get(); }
+
+    private:
+        std::weak_ptr<bool> alive_;
+        GameObject* obj_ = nullptr;
+    };
+
+private:
+    friend struct EngineAccess;
+    explicit GameObject(std::string name);
+    void AttachComponent(std::unique_ptr<Component> c);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool everShown_ = false;
+    std::uint64_t id_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace hm

@@ -1,0 +1,5 @@
+#include "scenes/MenuScenes.h"
+
+namespace hm {
+void RegisterMenuScenes() {}
+}  // namespace hm

@@ -1,0 +1,5 @@
+#include "scenes/MissionScene.h"
+
+namespace hm {
+void RegisterMissionScenes() {}
+}  // namespace hm
