@@ -5,6 +5,7 @@
 #include "platform/fpskit.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MissionScene.h"
+#include "scenes/TestScenes.h"
 
 namespace hm {
 
@@ -14,6 +15,7 @@ void RegisterGame() {
     InstallLocalisationHooks();
     RegisterMissionScenes();
     RegisterMenuScenes();
+    RegisterTestScenes();
 }
 
 }  // namespace hm

@@ -1,0 +1,5 @@
+#include "scenes/TestScenes.h"
+
+namespace hm {
+void RegisterTestScenes() {}
+}  // namespace hm
