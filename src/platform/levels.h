@@ -6,6 +6,7 @@
 // 50, world 2 missions 51 to 100. "Mission 1" is unlocked at first; completing a mission unlocks the next.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ const std::string& CurrentLevelName();
 void LoadLevel(const std::string& name);
 // Loads the level after the current one in the background.
 void LoadNextLevelAsync();
+// Records `name` as the current level without loading anything: a scene entered through the engine's
+// loader under a level's name (a restart, the runner's `scene Mission7`) notes itself here so that the
+// current level name stays "the name under which the running scene was loaded".
+void RecordCurrentLevel(const std::string& name);
 
 // The profile. Flags are booleans kept in the preference store.
 bool IsCompleted(std::string_view level);
@@ -70,6 +75,23 @@ public:
     void Start() override;
     void Update() override;
     void OnEnableCheck();
+    // The handler of the "Level N" buttons: loads "Mission N" unless it is locked.
+    void LoadLevel(int missionNumber);
+
+private:
+    struct Cell {
+        int mission = 0;
+        std::string name;
+        std::string lockedKey, completedKey, starKeys[3];
+        bool lockedByDefault = false;
+        Button* button = nullptr;
+        Image* background = nullptr;
+        GameObject* lock = nullptr;
+        Image* stars[3] = {nullptr, nullptr, nullptr};
+    };
+    void Refresh();
+    std::vector<Cell> cells_;
+    std::int64_t lastShownFrame_ = -2;
 };
 
 // The level text widget: shows its authored text in the Text label on its object. When it starts, after

@@ -1,0 +1,135 @@
+// The level grid: one world's missions as a page of buttons with their lock and stars.
+#include <algorithm>
+#include <string>
+
+#include "levels/LevelProfile.h"
+#include "platform/levels.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/timing.h"
+
+namespace hm {
+
+namespace {
+constexpr Color kOpenColor{0.20f, 0.30f, 0.42f, 1.0f};
+constexpr Color kDoneColor{0.22f, 0.46f, 0.30f, 1.0f};
+constexpr Color kLockedColor{0.14f, 0.15f, 0.18f, 1.0f};
+constexpr Color kStarColor{0.98f, 0.78f, 0.18f, 1.0f};
+constexpr Color kTextColor{0.95f, 0.95f, 0.92f, 1.0f};
+
+GameObject* Child(const std::string& name, GameObject* parent, Rect r) {
+    GameObject* o = CreateObject(name, parent);
+    o->SetRect(r.x, r.y, r.w, r.h);
+    return o;
+}
+}  // namespace
+
+void LevelGrid::Awake() {
+    cells_.clear();
+    std::vector<const LevelRecord*> missions;
+    for (const LevelRecord& r : LevelService::ActiveConfiguration().Levels())
+        if (r.missionNumber > 0 && r.world == world) missions.push_back(&r);
+    if (missions.empty()) return;
+
+    const int cols = std::max(1, columns);
+    const int rows = (static_cast<int>(missions.size()) + cols - 1) / cols;
+    const float cellW = area.w / static_cast<float>(cols);
+    const float cellH = area.h / static_cast<float>(rows);
+    const float margin = std::min(cellW, cellH) * 0.08f;
+
+    cells_.reserve(missions.size());
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        const LevelRecord& rec = *missions[i];
+        const int col = static_cast<int>(i) % cols;
+        const int row = static_cast<int>(i) / cols;
+        const Rect r{area.x + col * cellW + margin, area.y + row * cellH + margin, cellW - 2 * margin,
+                     cellH - 2 * margin};
+
+        Cell cell;
+        cell.mission = rec.missionNumber;
+        cell.name = rec.name;
+        cell.lockedKey = levels::ProfileKey(rec.name, "locked");
+        cell.completedKey = levels::ProfileKey(rec.name, "completed");
+        for (int s = 0; s < 3; ++s) cell.starKeys[s] = levels::ProfileKey(rec.name, "star_" + std::to_string(s + 1));
+        cell.lockedByDefault = rec.lockedByDefault;
+
+        GameObject* o = Child("Level " + std::to_string(rec.missionNumber), gameObject(), r);
+        cell.background = o->AddComponent<Image>();
+        cell.background->color = kOpenColor;
+        cell.button = o->AddComponent<Button>();
+        cell.button->normalColor = kOpenColor;
+        const int n = rec.missionNumber;
+        cell.button->onClick.AddListener("LevelGrid.LoadLevel(" + rec.name + ")", [this, n] { LoadLevel(n); });
+
+        auto* number = Child("Text", o, Rect{r.x, r.y, r.w, r.h * 0.62f})->AddComponent<Text>();
+        number->text = std::to_string(rec.missionNumber);
+        number->fontSize = std::min(32.0f, r.h * 0.4f);
+        number->color = kTextColor;
+
+        const float lockSize = std::min(r.w, r.h) * 0.42f;
+        cell.lock = Child("Lock", o, Rect{r.x + (r.w - lockSize) / 2, r.y + (r.h - lockSize) / 2, lockSize, lockSize});
+        auto* lockImage = cell.lock->AddComponent<Image>();
+        lockImage->sprite = "lock";
+        lockImage->color = Color{0.85f, 0.85f, 0.88f, 1.0f};
+
+        const float starSize = std::min(r.w / 4.0f, r.h * 0.28f);
+        const float starsX = r.x + (r.w - 3 * starSize) / 2;
+        for (int s = 0; s < 3; ++s) {
+            GameObject* so = Child("Star" + std::to_string(s + 1), o,
+                                   Rect{starsX + s * starSize, r.y + r.h - starSize - margin * 0.5f, starSize, starSize});
+            cell.stars[s] = so->AddComponent<Image>();
+            cell.stars[s]->color = kStarColor;
+            cell.stars[s]->sprite = "star_empty";
+        }
+        cells_.push_back(std::move(cell));
+    }
+    Refresh();
+}
+
+void LevelGrid::Start() {
+    OnEnableCheck();
+    lastShownFrame_ = Time::frameCount();
+}
+
+void LevelGrid::Update() {
+    const std::int64_t frame = Time::frameCount();
+    // A gap in the updates means the grid was hidden and has just been shown again.
+    if (lastShownFrame_ < frame - 1) OnEnableCheck();
+    lastShownFrame_ = frame;
+    Refresh();
+}
+
+void LevelGrid::OnEnableCheck() {
+    if (Time::timeScale() == 0.0f) {
+        Log::Warning("LevelGrid: time scale was 0, set back to 1", gameObject());
+        Time::setTimeScale(1.0f);
+    }
+    Refresh();
+}
+
+void LevelGrid::Refresh() {
+    for (Cell& c : cells_) {
+        const bool locked = PlayerPrefs::GetInt(c.lockedKey, c.lockedByDefault ? 1 : 0) != 0;
+        const bool done = PlayerPrefs::GetInt(c.completedKey, 0) != 0;
+        const Color bg = locked ? kLockedColor : (done ? kDoneColor : kOpenColor);
+        c.background->color = bg;
+        c.button->normalColor = bg;
+        c.lock->SetActive(locked);
+        for (int s = 0; s < 3; ++s)
+            c.stars[s]->sprite = PlayerPrefs::GetInt(c.starKeys[s], 0) != 0 ? "star" : "star_empty";
+    }
+}
+
+void LevelGrid::LoadLevel(int missionNumber) {
+    const std::string name = "Mission " + std::to_string(missionNumber);
+    // A locked mission does nothing when tapped.
+    if (LevelService::IsLocked(name)) return;
+    LevelService::LoadLevel(name);
+}
+
+void LevelText::Start() {
+    if (LevelTextHooks::onStart) LevelTextHooks::onStart(*this);
+}
+
+}  // namespace hm
