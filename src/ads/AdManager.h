@@ -1,0 +1,12 @@
+// Ad placement without behaviour, kept so that scenes may carry it.
+#pragma once
+
+#include "platform/object.h"
+
+namespace hm {
+
+class AdManager : public Component {
+public:
+};
+
+}  // namespace hm

@@ -1,0 +1,3 @@
+#include "ads/AdsInitialization.h"
+
+// No behaviour: the component only marks its placement in a scene.

@@ -1,0 +1,3 @@
+#include "ads/RewardedVideoAds.h"
+
+// No behaviour: the component only marks its placement in a scene.

@@ -1,0 +1,33 @@
+// Builds the complete settings panel (quality and frame-rate drop-downs, sound toggle, look sensitivity
+// and smoothness sliders, their captions) with its Setting_script, every widget bound, so that the main
+// menu and the mission menus show the same panel.
+#pragma once
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace hm {
+
+class Setting_script;
+
+struct SettingsPanelParts {
+    GameObject* root = nullptr;  // the group holding every widget of the panel
+    Setting_script* script = nullptr;
+    Dropdown* quality = nullptr;
+    Dropdown* frameRate = nullptr;
+    Toggle* sound = nullptr;  // nullptr when built without one
+    Slider* sensitivity = nullptr;
+    Slider* smoothness = nullptr;
+};
+
+inline constexpr float kSensitivityMin = 0.5f;
+inline constexpr float kSensitivityMax = 10.0f;
+inline constexpr float kSmoothnessMin = 0.05f;
+inline constexpr float kSmoothnessMax = 1.0f;
+
+// Lays the panel out inside `area` (canvas coordinates) under `parent`. With `withSoundToggle` false the
+// caller places its own sound toggle and binds it to the script's mute.
+SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSoundToggle = true);
+
+}  // namespace hm
