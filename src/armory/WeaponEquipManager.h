@@ -55,9 +55,16 @@ public:
 private:
     // Finds the inventory through the main camera's camera control; logs a warning when it is missing.
     PlayerWeapons* FindPlayerWeapons();
+    // The inventory found last, if its object still lives; logs a warning naming the operation if not.
+    PlayerWeapons* LivePlayerWeapons(const char* operation);
+    // Remove-all proper: false (after a warning) when the player cannot be found.
+    bool RemoveAllWeaponsAndSigns();
     bool SignShown(int index) const;
+    void SetSign(int index, bool shown);
+    bool CheckGunIndex(int index, const char* operation) const;
 
     PlayerWeapons* playerWeapons = nullptr;
+    GameObject::Ref playerWeaponsObj_;
     std::array<bool, weaponCount> equipedWeapons{};
 };
 

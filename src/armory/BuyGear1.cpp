@@ -1,0 +1,7 @@
+#include "armory/BuyGear1.h"
+
+namespace hm {
+
+void BuyGear1::buyGear() { Purchase(); }
+
+}  // namespace hm

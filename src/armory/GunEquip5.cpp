@@ -1,0 +1,3 @@
+#include "armory/GunEquip5.h"
+
+// The marker's behaviour lives in EquipMarker; this class names its flag key.
