@@ -31,9 +31,25 @@ LevelConfiguration BuildConfiguration() {
     return config;
 }
 
+// The level the running scene was loaded as, and the level asked for whose scene has not come up yet.
+// The name changes only once the engine has switched to the new scene, so the frames the old scene still
+// runs (a background load takes a frame or more) never see the next level's name.
 std::string& CurrentName() {
     static std::string name;
     return name;
+}
+
+std::string& PendingName() {
+    static std::string name;
+    return name;
+}
+
+void PromotePending() {
+    std::string& pending = PendingName();
+    if (!pending.empty() && SceneManager::ActiveSceneName() == pending) {
+        CurrentName() = pending;
+        pending.clear();
+    }
 }
 
 }  // namespace
@@ -92,9 +108,15 @@ const LevelConfiguration& ActiveConfiguration() {
     return config;
 }
 
-const std::string& CurrentLevelName() { return CurrentName(); }
+const std::string& CurrentLevelName() {
+    PromotePending();
+    return CurrentName();
+}
 
-void RecordCurrentLevel(const std::string& name) { CurrentName() = name; }
+void RecordCurrentLevel(const std::string& name) {
+    CurrentName() = name;
+    if (PendingName() == name) PendingName().clear();
+}
 
 void LoadLevel(const std::string& name) {
     if (!ActiveConfiguration().Find(name)) {
@@ -106,11 +128,11 @@ void LoadLevel(const std::string& name) {
         return;
     }
     SceneManager::LoadScene(name);
-    CurrentName() = name;
+    PendingName() = name;
 }
 
 void LoadNextLevelAsync() {
-    const std::string current = levels::CanonicalName(CurrentName());
+    const std::string current = levels::CanonicalName(CurrentLevelName());
     const LevelRecord* next = ActiveConfiguration().Next(current);
     if (!next) {
         Log::Error("LevelService: no level after '" + CurrentName() + "'");
@@ -121,7 +143,7 @@ void LoadNextLevelAsync() {
         return;
     }
     SceneManager::LoadSceneAsync(next->name);
-    CurrentName() = next->name;
+    PendingName() = next->name;
 }
 
 bool IsCompleted(std::string_view level) {

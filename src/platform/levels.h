@@ -40,19 +40,22 @@ private:
 
 namespace LevelService {
 const LevelConfiguration& ActiveConfiguration();
-// The name of the level the service last loaded ("" before any).
+// The name of the level the service last loaded ("" before any). A level asked for becomes the current
+// level once the engine has switched to its scene, so the scene being left never sees the next name.
 const std::string& CurrentLevelName();
 // Loads the level's scene at the end of the frame and records it as the current level. An unknown
 // name logs an error and changes nothing.
 void LoadLevel(const std::string& name);
-// Loads the level after the current one in the background.
+// Loads the level after the current one in the background ("Mission 7" and "Mission7" both lead to
+// "Mission 8"; after "Mission 100": "LevelMenu").
 void LoadNextLevelAsync();
 // Records `name` as the current level without loading anything: a scene entered through the engine's
 // loader under a level's name (a restart, the runner's `scene Mission7`) notes itself here so that the
 // current level name stays "the name under which the running scene was loaded".
 void RecordCurrentLevel(const std::string& name);
 
-// The profile. Flags are booleans kept in the preference store.
+// The profile. Flags are booleans kept in the preference store under "lvl:<level>:<flag>"; the unspaced
+// form of a mission name ("Mission7") refers to the same level as "Mission 7".
 bool IsCompleted(std::string_view level);
 void SetCompleted(std::string_view level, bool completed);
 bool IsLocked(std::string_view level);

@@ -1,5 +1,518 @@
+// The mission scene, built for each mission name: a walled arena with cover, the player's 25 spawn
+// points, the fifteen spawner groups (one comes alive per mission), the HUD, the pause, settings and
+// inventory panels, the won and lost menus, the fades and pop-ups, and the components that run them.
 #include "scenes/MissionScene.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "armory/WeaponEquipManager.h"
+#include "localisation/LocalisedUIText.h"
+#include "menus/BackButton.h"
+#include "menus/ClickSound.h"
+#include "menus/DetectLastLevel.h"
+#include "menus/LevelHelper.h"
+#include "menus/SettingsPanelBuilder.h"
+#include "mission/AutoPause.h"
+#include "mission/CamAndWeapAnims.h"
+#include "mission/Cheat_Godmode.h"
+#include "mission/EdgeClimbTriggerActivate.h"
+#include "mission/EnemyKilled_ScorePopup.h"
+#include "mission/Gernade_Script.h"
+#include "mission/HealthButton_Script.h"
+#include "mission/LevelManager.h"
+#include "mission/MissionTable.h"
+#include "mission/SpawnPoint.h"
+#include "mission/SpawnerGroup.h"
+#include "platform/fpskit.h"
+#include "platform/levels.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "scenes/MissionFireButton.h"
+#include "scenes/SceneKit.h"
+
 namespace hm {
-void RegisterMissionScenes() {}
+
+namespace missionscene {
+namespace {
+
+namespace kit = hm::scenekit;
+using kit::Bind;
+using namespace kit::colors;
+
+// A label whose authored text is a key of the language tables.
+Text* LocLabel(const std::string& name, GameObject* parent, Rect r, const std::string& key, float size = 28.0f,
+               TextAlign align = TextAlign::Center, Color color = kText) {
+    Text* t = kit::Label(name, parent, r, key, size, align, color);
+    t->gameObject()->AddComponent<LocalisedUIText>();
+    return t;
+}
+
+// A button with a click sound and a caption that is not a word (a number, a symbol, a gun's name).
+Button* PlainButton(const std::string& name, GameObject* parent, Rect r, std::string caption, Color color = kButton,
+                    float fontSize = 28.0f) {
+    Button* b = kit::MakeButton(name, parent, r, std::move(caption), color, fontSize);
+    b->gameObject()->AddComponent<ClickSound>();
+    return b;
+}
+
+// A button with a click sound and a localised caption.
+Button* LocButton(const std::string& name, GameObject* parent, Rect r, const std::string& key, Color color = kButton,
+                  float fontSize = 28.0f) {
+    Button* b = PlainButton(name, parent, r, key, color, fontSize);
+    if (GameObject* caption = b->gameObject()->FindChild("Text")) caption->AddComponent<LocalisedUIText>();
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The arena. Its floor spans -42..42 on x and z; walls close it. The player's spawn points sit on a grid
+// at multiples of 8 within 16 of the centre; cover stands between grid points, so no spawn point is
+// inside cover; enemies come in at spots along the walls, clear of cover.
+
+constexpr float kHalfArena = 42.0f;
+
+constexpr Color kFloor{0.30f, 0.36f, 0.28f, 1.0f};
+constexpr Color kWall{0.62f, 0.55f, 0.42f, 1.0f};
+constexpr Color kCrate{0.52f, 0.36f, 0.20f, 1.0f};
+constexpr Color kPillar{0.45f, 0.47f, 0.52f, 1.0f};
+constexpr Color kLedge{0.38f, 0.30f, 0.26f, 1.0f};
+constexpr Color kMarker{0.85f, 0.75f, 0.25f, 1.0f};
+
+GameObject* Block(const std::string& name, GameObject* parent, Vec3 center, Vec3 size, Color color) {
+    GameObject* o = CreateObject(name, parent);
+    o->localPosition = center;
+    auto* mesh = o->AddComponent<MeshRenderer>();
+    mesh->primitive = Primitive::Cube;
+    mesh->scale = size;
+    mesh->color = color;
+    auto* col = o->AddComponent<Collider>();
+    col->shape = ColliderShape::Box;
+    col->size = size;
+    return o;
+}
+
+struct Cover {
+    float x, z, w, h, d;
+    bool pillar;
+};
+
+// Between the spawn grid's points (odd multiples of 4), never nearer the walls than 20.
+constexpr std::array<Cover, 12> kCover{{
+    {-12, -4, 2.6f, 1.2f, 2.6f, false}, {12, 4, 2.6f, 1.2f, 2.6f, false},  {-4, 12, 2.6f, 1.2f, 2.6f, false},
+    {4, -12, 2.6f, 1.2f, 2.6f, false},  {-20, 12, 3.0f, 1.2f, 1.6f, false}, {20, -12, 3.0f, 1.2f, 1.6f, false},
+    {-4, -4, 1.8f, 3.0f, 1.8f, true},   {12, 20, 1.8f, 3.0f, 1.8f, true},   {-20, -20, 1.8f, 3.0f, 1.8f, true},
+    {20, 20, 2.6f, 1.2f, 2.6f, false},  {-12, 20, 2.6f, 1.2f, 2.6f, false}, {12, -20, 1.8f, 3.0f, 1.8f, true},
+}};
+
+void BuildArena() {
+    GameObject* world = CreateObject("World");
+
+    GameObject* sun = CreateObject("Sun", world);
+    auto* light = sun->AddComponent<SceneLight>();
+    light->direction = Vec3{-0.35f, -1.0f, -0.45f};
+    light->color = Color{1.0f, 0.95f, 0.84f, 1.0f};
+    light->ambient = Color{0.36f, 0.39f, 0.46f, 1.0f};
+    light->fogColor = Color{0.56f, 0.64f, 0.74f, 1.0f};
+    light->fogDistance = 150.0f;
+
+    Block("Floor", world, Vec3{0, -0.5f, 0}, Vec3{2 * kHalfArena, 1.0f, 2 * kHalfArena}, kFloor);
+    const float wallH = 4.0f;
+    const float span = 2 * kHalfArena + 2.0f;
+    Block("WallNorth", world, Vec3{0, wallH / 2, kHalfArena + 0.5f}, Vec3{span, wallH, 1.0f}, kWall);
+    Block("WallSouth", world, Vec3{0, wallH / 2, -kHalfArena - 0.5f}, Vec3{span, wallH, 1.0f}, kWall);
+    Block("WallEast", world, Vec3{kHalfArena + 0.5f, wallH / 2, 0}, Vec3{1.0f, wallH, span}, kWall);
+    Block("WallWest", world, Vec3{-kHalfArena - 0.5f, wallH / 2, 0}, Vec3{1.0f, wallH, span}, kWall);
+
+    int i = 0;
+    for (const Cover& c : kCover) {
+        Block((c.pillar ? "Pillar " : "Crate ") + std::to_string(++i), world, Vec3{c.x, c.h / 2, c.z},
+              Vec3{c.w, c.h, c.d}, c.pillar ? kPillar : kCrate);
+    }
+}
+
+// Two ledges by the corners whose step becomes solid once something walks into the zone in front of it.
+void BuildClimbZones() {
+    struct Zone {
+        Vec3 ledge, zone;
+    };
+    const std::array<Zone, 2> zones{{{Vec3{28, 0.75f, -30}, Vec3{28, 1.0f, -24}}, {Vec3{-28, 0.75f, 30}, Vec3{-28, 1.0f, 24}}}};
+    int i = 0;
+    for (const Zone& z : zones) {
+        ++i;
+        GameObject* ledge = Block("ClimbLedge " + std::to_string(i), nullptr, z.ledge, Vec3{6, 1.5f, 6}, kLedge);
+        auto* step = ledge->GetComponent<Collider>();
+        step->setEnabled(false);
+        GameObject* zoneObj = CreateObject("EdgeClimbZone " + std::to_string(i));
+        zoneObj->localPosition = z.zone;
+        auto* trigger = zoneObj->AddComponent<Collider>();
+        trigger->isTrigger = true;
+        trigger->size = Vec3{6, 2, 4};
+        zoneObj->AddComponent<EdgeClimbTriggerActivate>()->triggerToActivate = step;
+    }
+}
+
+std::vector<GameObject*> BuildPlayerSpawns() {
+    std::vector<GameObject*> points;
+    GameObject* holder = CreateObject("SpawnLocations");
+    for (int i = 0; i < 25; ++i) {
+        GameObject* p = CreateObject("SpawnLocation " + std::to_string(i), holder);
+        p->setTag("SpawnPoint");
+        p->localPosition = Vec3{-16.0f + 8.0f * static_cast<float>(i % 5), 0.0f, -16.0f + 8.0f * static_cast<float>(i / 5)};
+        // A spawn point's own turn must not turn the player; some are turned to show it.
+        p->localEulerAngles = Vec3{0.0f, static_cast<float>((i * 37) % 360), 0.0f};
+        auto* mark = p->AddComponent<MeshRenderer>();
+        mark->primitive = Primitive::Cylinder;
+        mark->scale = Vec3{0.8f, 0.02f, 0.8f};
+        mark->color = kMarker;
+        points.push_back(p);
+    }
+    return points;
+}
+
+// The enemies' arrival spots: four along each wall, 8 units in from it.
+std::vector<Vec3> EnemySpots() {
+    std::vector<Vec3> spots;
+    const std::array<float, 4> along{-24, -8, 8, 24};
+    for (float a : along) spots.push_back(Vec3{a, 0, 34});
+    for (float a : along) spots.push_back(Vec3{34, 0, -a});
+    for (float a : along) spots.push_back(Vec3{-a, 0, -34});
+    for (float a : along) spots.push_back(Vec3{-34, 0, a});
+    return spots;
+}
+
+std::vector<GameObject*> BuildSpawnerGroups() {
+    std::vector<GameObject*> groups;
+    const std::vector<Vec3> spots = EnemySpots();
+    for (int g = 0; g < MissionTable::kGroupCount; ++g) {
+        GameObject* group = CreateObject("EnemySpawner " + std::to_string(g));
+        auto* spawner = group->AddComponent<SpawnerGroup>();
+        spawner->killTarget = MissionTable::GroupEnemies(g);
+        spawner->maxAlive = 4 + g / 5;
+        spawner->extraEnemies = 3;
+        spawner->initialWave = 3;
+        // Each group starts its round of the spots elsewhere, so missions look different.
+        for (std::size_t k = 0; k < spots.size(); ++k) {
+            const Vec3& at = spots[(k * 5 + static_cast<std::size_t>(g) * 3) % spots.size()];
+            GameObject* spot = CreateObject("Spot " + std::to_string(k), group);
+            spot->localPosition = at;
+            spawner->spawnSpots.push_back(spot);
+        }
+        group->SetActive(false);
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Screens
+
+GameObject* Scrim(const std::string& name) {
+    return kit::Panel(name, nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kScrim, false);
+}
+
+// A caption and a value on one row of a result menu; returns the value label.
+Text* ResultRow(GameObject* parent, float y, const std::string& key) {
+    LocLabel("Caption", parent, Rect{380, y, 300, 40}, key, 28.0f, TextAlign::Left, kTextDim);
+    return kit::Label("Value", parent, Rect{700, y, 200, 40}, "0", 30.0f, TextAlign::Right);
+}
+
+struct ResultMenu {
+    GameObject* root = nullptr;
+    Text* levelName = nullptr;
+    Text* kills = nullptr;
+    Text* time = nullptr;
+    Text* headShots = nullptr;
+    Text* money = nullptr;
+};
+
+ResultMenu BuildResultMenu(const std::string& name, const std::string& titleKey, Color accent) {
+    ResultMenu m;
+    m.root = Scrim(name);
+    GameObject* panel = kit::Panel("Panel", m.root, Rect{340, 90, 600, 570}, kPanel);
+    kit::Panel("Accent", panel, Rect{340, 90, 600, 6}, accent);
+    LocLabel("Title", panel, Rect{360, 108, 560, 56}, titleKey, 44.0f, TextAlign::Center, accent);
+    m.levelName = kit::Label("LevelName", panel, Rect{360, 166, 560, 40}, "", 30.0f);
+    GameObject* rows = kit::Group("Rows", panel, Rect{360, 220, 560, 200});
+    m.kills = ResultRow(rows, 222, "mission_kills");
+    m.time = ResultRow(rows, 268, "mission_time_left");
+    m.headShots = ResultRow(rows, 314, "mission_headshots");
+    m.money = ResultRow(rows, 360, "mission_money_gained");
+    return m;
+}
+
+struct Hud {
+    Text* kills = nullptr;
+    Text* time = nullptr;
+    Button* pause = nullptr;
+    Button* inventory = nullptr;
+    Button* health = nullptr;
+    Text* healthCount = nullptr;
+    Button* grenade = nullptr;
+    Text* grenadeCount = nullptr;
+    Button* fire = nullptr;
+    Button* switchLeft = nullptr;
+    Button* switchRight = nullptr;
+};
+
+Hud BuildHud() {
+    Hud h;
+    GameObject* hud = kit::Group("HUD", nullptr);
+    GameObject* killsBox = kit::Panel("KillsBox", hud, Rect{20, 16, 240, 84}, kPanel);
+    LocLabel("Caption", killsBox, Rect{20, 20, 240, 26}, "mission_hud_kills", 22.0f, TextAlign::Center, kTextDim);
+    h.kills = kit::Label("EnimiesText", killsBox, Rect{20, 48, 240, 46}, "0 / 0", 36.0f);
+    GameObject* timeBox = kit::Panel("TimeBox", hud, Rect{540, 16, 200, 84}, kPanel);
+    LocLabel("Caption", timeBox, Rect{540, 20, 200, 26}, "mission_hud_time", 22.0f, TextAlign::Center, kTextDim);
+    h.time = kit::Label("TimeText", timeBox, Rect{540, 48, 200, 46}, "0:0", 36.0f);
+
+    h.inventory = LocButton("InventoryButton", hud, Rect{1030, 16, 140, 64}, "mission_hud_inventory", kButton, 22.0f);
+    h.pause = PlainButton("PauseButton", hud, Rect{1184, 16, 76, 64}, "II", kButton, 30.0f);
+
+    GameObject* cross = CreateObject("Crosshair", hud);
+    cross->SetRect(628, 348, 24, 24);
+    auto* crossImage = cross->AddComponent<Image>();
+    crossImage->sprite = "crosshair";
+    crossImage->color = Color{1, 1, 1, 0.9f};
+
+    h.health = LocButton("HealthButton", hud, Rect{24, 530, 150, 72}, "mission_hud_health", kGood, 24.0f);
+    h.healthCount = kit::Label("RemainingHealthPacks", hud, Rect{180, 546, 70, 40}, "0", 32.0f, TextAlign::Left);
+    h.grenade = LocButton("GrenadeButton", hud, Rect{24, 618, 150, 72}, "mission_hud_grenade", kDanger, 24.0f);
+    h.grenadeCount = kit::Label("RemainingGrenades", hud, Rect{180, 634, 70, 40}, "0", 32.0f, TextAlign::Left);
+
+    h.switchLeft = PlainButton("SwitchLeftButton", hud, Rect{900, 620, 80, 70}, "<", kButton, 36.0f);
+    h.switchRight = PlainButton("SwitchRightButton", hud, Rect{990, 620, 80, 70}, ">", kButton, 36.0f);
+    h.fire = LocButton("FireButton", hud, Rect{1090, 500, 170, 170}, "mission_hud_fire", kDanger, 32.0f);
+    return h;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void BuildMission(const std::string& levelName) {
+    // The name under which this scene runs is the level the mission controller and the spawn read.
+    LevelService::RecordCurrentLevel(levelName);
+
+    BuildArena();
+    BuildClimbZones();
+    std::vector<GameObject*> playerSpawns = BuildPlayerSpawns();
+    std::vector<GameObject*> spawners = BuildSpawnerGroups();
+
+    // Six weapon pickups the equip manager uses at every apply; out of the way below the floor.
+    GameObject* pickups = CreateObject("WeaponPickups");
+    pickups->localPosition = Vec3{0, -20, 0};
+    const std::array<int, 6> positions{5, 3, 2, 6, 7, 8};  // MP5, Pistol, Knife, AK48, M16, Sniper
+    const std::array<const char*, 6> gunNames{"MP5", "Pistol", "Knife", "AK48", "M16", "Sniper"};
+    std::vector<WeaponPickup*> pickupList;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* p = CreateObject(std::string("Pickup ") + gunNames[i], pickups);
+        auto* pick = p->AddComponent<WeaponPickup>();
+        pick->weaponPosition = positions[static_cast<std::size_t>(i)];
+        pick->removeOnUse = false;
+        pickupList.push_back(pick);
+    }
+
+    Hud hud = BuildHud();
+
+    // Pop-ups: each drifts up and hides itself again.
+    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, Rect{490, 420, 300, 52}, Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
+    Text* killPopupText = kit::Label("Text", killPopup, Rect{490, 420, 300, 52}, "", 30.0f);
+    killPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = killPopup;
+    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, Rect{490, 360, 300, 52}, Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
+    LocLabel("Text", headPopup, Rect{490, 360, 300, 52}, "mission_headshot", 30.0f, TextAlign::Center, kAccent);
+    headPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = headPopup;
+
+    // Cheat indicator and its small button.
+    GameObject* godOn = kit::Panel("GodmodeOn", nullptr, Rect{20, 108, 240, 32}, Color{0.45f, 0.32f, 0.05f, 0.85f}, false);
+    LocLabel("Text", godOn, Rect{20, 108, 240, 32}, "mission_god_mode", 22.0f, TextAlign::Center, kAccent);
+    Button* cheatButton = kit::MakeButton("CheatGodmodeButton", nullptr, Rect{1252, 698, 24, 18}, "",
+                                          Color{0.12f, 0.13f, 0.16f, 0.5f});
+
+    // The fades: the one that clears at the start and the one that darkens at the end.
+    GameObject* fadeOutObj = CreateObject("FadeOutImage");
+    fadeOutObj->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
+    auto* fadeOut = fadeOutObj->AddComponent<Image>();
+    fadeOut->color = Color{0, 0, 0, 1};
+    GameObject* fadeInObj = CreateObject("FadeInImage");
+    fadeInObj->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
+    auto* fadeIn = fadeInObj->AddComponent<Image>();
+    fadeIn->color = Color{0, 0, 0, 1};
+
+    // Pause menu.
+    GameObject* pauseMenu = Scrim("PauseMenu");
+    GameObject* pausePanel = kit::Panel("Panel", pauseMenu, Rect{440, 110, 400, 500}, kPanel);
+    LocLabel("Title", pausePanel, Rect{460, 126, 360, 56}, "mission_paused", 42.0f);
+    Button* resume = LocButton("ResumeButton", pausePanel, Rect{480, 200, 320, 64}, "mission_resume", kGood);
+    Button* settings = LocButton("SettingsButton", pausePanel, Rect{480, 278, 320, 64}, "mission_settings");
+    Button* restart = LocButton("RestartButton", pausePanel, Rect{480, 356, 320, 64}, "mission_restart");
+    Button* pauseLevels = LocButton("LevelMenuButton", pausePanel, Rect{480, 434, 320, 64}, "mission_level_menu");
+    Button* pauseMain = LocButton("MainMenuButton", pausePanel, Rect{480, 512, 320, 64}, "mission_main_menu", kDanger);
+
+    // Settings panel.
+    GameObject* settingPanal = Scrim("SettingPanal");
+    GameObject* settingsBox = kit::Panel("Panel", settingPanal, Rect{320, 70, 640, 580}, kPanel);
+    LocLabel("Title", settingsBox, Rect{340, 84, 600, 52}, "mission_settings", 40.0f);
+    BuildSettingsPanel(settingsBox, Rect{350, 150, 580, 400});
+    Button* settingsBack = LocButton("SettingsBackButton", settingsBox, Rect{540, 570, 200, 60}, "mission_back", kDanger);
+
+    // Inventory panel: the six guns with their equip signs.
+    GameObject* inventory = Scrim("InventoryPanal");
+    GameObject* invBox = kit::Panel("Panel", inventory, Rect{190, 80, 900, 560}, kPanel);
+    LocLabel("Title", invBox, Rect{210, 94, 860, 52}, "mission_inventory", 40.0f);
+    std::vector<GameObject*> signs;
+    std::vector<Button*> equipButtons;
+    const std::array<const char*, 6> gunSprites{"gun_mp5", "gun_pistol", "gun_knife", "gun_ak48", "gun_m16", "gun_sniper"};
+    for (int i = 0; i < 6; ++i) {
+        const float x = 230.0f + static_cast<float>(i % 2) * 420.0f;
+        const float y = 170.0f + static_cast<float>(i / 2) * 120.0f;
+        GameObject* row = kit::Panel(std::string("Gun ") + gunNames[i], invBox, Rect{x, y, 400, 100}, kPanelLight);
+        GameObject* pic = CreateObject("Picture", row);
+        pic->SetRect(x + 10, y + 10, 120, 80);
+        auto* picImage = pic->AddComponent<Image>();
+        picImage->sprite = gunSprites[static_cast<std::size_t>(i)];
+        Button* equip = PlainButton(std::string("Equip ") + gunNames[i], row, Rect{x + 140, y + 18, 150, 64}, gunNames[i]);
+        equipButtons.push_back(equip);
+        GameObject* sign = kit::Panel(std::string("Equiped ") + gunNames[i], row, Rect{x + 300, y + 30, 90, 40}, kGood, false);
+        LocLabel("Text", sign, Rect{x + 300, y + 30, 90, 40}, "mission_equipped", 20.0f);
+        signs.push_back(sign);
+    }
+    Button* apply = LocButton("ApplyButton", invBox, Rect{420, 560, 200, 60}, "mission_apply", kGood);
+    Button* cancel = LocButton("CancelButton", invBox, Rect{660, 560, 200, 60}, "mission_cancel", kDanger);
+
+    // Won and lost menus.
+    ResultMenu won = BuildResultMenu("WonMenu", "mission_won", kGood);
+    GameObject* wonPanel = won.root->FindChild("Panel");
+    Button* wonContinue = LocButton("ContinueButton", wonPanel, Rect{380, 440, 250, 60}, "mission_continue", kGood);
+    Button* wonLevelMap = LocButton("LevelMapButton", wonPanel, Rect{380, 440, 250, 60}, "mission_level_map", kGood);
+    wonLevelMap->gameObject()->SetActive(false);
+    Button* wonRestart = LocButton("RestartButton", wonPanel, Rect{650, 440, 250, 60}, "mission_restart");
+    Button* wonLevels = LocButton("LevelMenuButton", wonPanel, Rect{380, 520, 250, 60}, "mission_level_menu");
+    Button* wonMain = LocButton("MainMenuButton", wonPanel, Rect{650, 520, 250, 60}, "mission_main_menu", kDanger);
+
+    ResultMenu lost = BuildResultMenu("LoseMenu", "mission_lost", kDanger);
+    GameObject* lostPanel = lost.root->FindChild("Panel");
+    Button* lostRetry = LocButton("RetryButton", lostPanel, Rect{380, 440, 520, 60}, "mission_retry", kGood);
+    Button* lostLevels = LocButton("LevelMenuButton", lostPanel, Rect{380, 520, 250, 60}, "mission_level_menu");
+    Button* lostMain = LocButton("MainMenuButton", lostPanel, Rect{650, 520, 250, 60}, "mission_main_menu", kDanger);
+
+    GameObject* outOfTime = kit::Panel("OutOfTime", nullptr, Rect{390, 18, 500, 60}, kDanger, false);
+    LocLabel("Text", outOfTime, Rect{390, 18, 500, 60}, "mission_out_of_time", 34.0f);
+
+    // ---- Components ----
+    GameObject* manager = CreateObject("LevelManager");
+    auto* lm = manager->AddComponent<LevelManager>();
+    lm->InventoryPanal = inventory;
+    lm->fadeOutImage = fadeOut;
+    lm->fadeInImage = fadeIn;
+    lm->FadeInImage = fadeInObj;
+    lm->OutOfTime = outOfTime;
+    lm->EnimiesText = hud.kills;
+    lm->TimeText = hud.time;
+    lm->EnimiesKilledLoseMenuText = lost.kills;
+    lm->TimeLoseMenuText = lost.time;
+    lm->HeadShotLoseMenuText = lost.headShots;
+    lm->LevelNameLoseMenuText = lost.levelName;
+    lm->MoneyGainedTextLoseMenu = lost.money;
+    lm->EnimiesKilledWonMenuText = won.kills;
+    lm->TimeWonMenuText = won.time;
+    lm->HeadShotWonMenuText = won.headShots;
+    lm->LevelNameWonMenuText = won.levelName;
+    lm->MoneyGainedTextWonMenu = won.money;
+    lm->EnemyKilled_PopUpText = killPopupText;
+    lm->EnemyKilled_PopUp = killPopup;
+    lm->HeadShotPopUP = headPopup;
+    lm->LoseMenu = lost.root;
+    lm->WonMenu = won.root;
+    lm->PauseMenu = pauseMenu;
+    lm->SettingPanal = settingPanal;
+    lm->EnemySpawner = spawners;
+    lm->timeMultiplier = 2.0f;
+
+    Bind(hud.pause, "LevelManager.PauseButtonClicked", [lm] { lm->PauseButtonClicked(); });
+    Bind(hud.inventory, "LevelManager.InventoryButtonPressed", [lm] { lm->InventoryButtonPressed(); });
+    Bind(resume, "LevelManager.ResumeButtonPressed", [lm] { lm->ResumeButtonPressed(); });
+    Bind(settings, "LevelManager.SettingButtonPressed", [lm] { lm->SettingButtonPressed(); });
+    Bind(settingsBack, "LevelManager.SettingBackButtonPressed", [lm] { lm->SettingBackButtonPressed(); });
+    Bind(restart, "LevelManager.RestartButtonPressed", [lm] { lm->RestartButtonPressed(); });
+    Bind(pauseLevels, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
+    Bind(pauseMain, "LevelManager.MainMenuButtonPressed", [lm] { lm->MainMenuButtonPressed(); });
+    Bind(cancel, "LevelManager.CanalButtonPressed", [lm] { lm->CanalButtonPressed(); });
+    Bind(wonContinue, "LevelManager.ContinueButtonPressed", [lm] { lm->ContinueButtonPressed(); });
+    Bind(wonLevelMap, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
+    Bind(wonRestart, "LevelManager.RestartButtonPressed", [lm] { lm->RestartButtonPressed(); });
+    Bind(wonLevels, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
+    Bind(wonMain, "LevelManager.MainMenuButtonPressed", [lm] { lm->MainMenuButtonPressed(); });
+    Bind(lostRetry, "LevelManager.RetryButtonPressed", [lm] { lm->RetryButtonPressed(); });
+    Bind(lostLevels, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
+    Bind(lostMain, "LevelManager.MainMenuButtonPressed", [lm] { lm->MainMenuButtonPressed(); });
+
+    auto* back = manager->AddComponent<BackButton>();
+    back->sceneEnum = SceneEnum::Gameplay;
+    back->fieldsForGameplay.pausePanel = pauseMenu;
+    back->fieldsForGameplay.settingsPanel = settingPanal;
+    back->fieldsForGameplay.inventoryPanel = inventory;
+    back->fieldsForGameplay.winPanel = won.root;
+    back->fieldsForGameplay.losePanel = lost.root;
+    back->fieldsForGameplay.pauseButton = hud.pause;
+    back->fieldsForGameplay.resumeButton = resume;
+    back->fieldsForGameplay.settingsBackButton = settingsBack;
+    back->fieldsForGameplay.inventoryBackButton = cancel;
+    back->fieldsForGameplay.loseToMenuButton = lostMain;
+    back->fieldsForGameplay.winToMenuButton = wonMain;
+
+    manager->AddComponent<AutoPause>()->levelManager = lm;
+
+    auto* last = manager->AddComponent<DetectLastLevel>();
+    last->thingsToTurnOff = {wonContinue->gameObject()};
+    last->thingsToTurnOn = {wonLevelMap->gameObject()};
+
+    manager->AddComponent<LevelHelper>()->levelsToHelp = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+
+    auto* anims = manager->AddComponent<CamAndWeapAnims>();
+    anims->camPosAnim = Vec3{0.0f, -0.02f, 0.0f};
+    anims->camAngleAnim = Vec3{1.5f, 0.0f, 0.0f};
+    anims->weapPosAnim = Vec3{0.0f, -0.04f, -0.05f};
+    anims->weapAngleAnim = Vec3{-4.0f, 0.0f, 0.0f};
+
+    auto* god = manager->AddComponent<Cheat_Godmode>();
+    god->godmodeOn = godOn;
+    god->isGameplay = true;
+    Bind(cheatButton, "Cheat_Godmode.SwitchGodMode", [god] { god->SwitchGodMode(); });
+
+    GameObject* spawnObj = CreateObject("SpawnPoint");
+    spawnObj->AddComponent<SpawnPoint>()->spawnLocations = playerSpawns;
+
+    GameObject* equipObj = CreateObject("WeaponEquipManager");
+    auto* wem = equipObj->AddComponent<WeaponEquipManager>();
+    wem->weaponEquip_txt = signs;
+    wem->weaponPickup_button = pickupList;
+    for (int i = 0; i < 6; ++i)
+        Bind(equipButtons[static_cast<std::size_t>(i)], "WeaponEquipManager.EquipUniversalButton(" + std::to_string(i) + ")",
+             [wem, i] { wem->EquipUniversalButton(i); });
+    Bind(apply, "WeaponEquipManager.RefreshWeaponInventory", [wem] { wem->RefreshWeaponInventory(); });
+    Bind(hud.grenade, "WeaponEquipManager.ThrowGrenade", [wem] { wem->ThrowGrenade(); });
+    Bind(hud.switchLeft, "WeaponEquipManager.SwitchWeapon(false)", [wem] { wem->SwitchWeapon(false); });
+    Bind(hud.switchRight, "WeaponEquipManager.SwitchWeapon(true)", [wem] { wem->SwitchWeapon(true); });
+
+    auto* health = hud.health->gameObject()->AddComponent<HealthButton_Script>();
+    health->HealthButton = hud.health;
+    health->RemainingHealthPacks = hud.healthCount;
+    Bind(hud.health, "HealthButton_Script.addhealth", [health] { health->addhealth(); });
+
+    hud.grenade->gameObject()->AddComponent<Gernade_Script>()->RemainingGrenades = hud.grenadeCount;
+
+    auto* fire = hud.fire->gameObject()->AddComponent<MissionFireButton>();
+    Bind(hud.fire, "MissionFireButton.Fire", [fire] { fire->Fire(); });
+}
+
+}  // namespace
+}  // namespace missionscene
+
+void RegisterMissionScenes() {
+    for (int n = 1; n <= MissionTable::kMissionCount; ++n) {
+        for (const std::string& name : {"Mission " + std::to_string(n), "Mission" + std::to_string(n)}) {
+            SceneManager::Register(name, [name] { missionscene::BuildMission(name); });
+        }
+    }
+}
+
 }  // namespace hm

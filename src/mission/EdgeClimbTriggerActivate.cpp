@@ -1,0 +1,9 @@
+#include "mission/EdgeClimbTriggerActivate.h"
+
+namespace hm {
+
+void EdgeClimbTriggerActivate::OnTriggerEnter(Collider&) {
+    if (triggerToActivate) triggerToActivate->setEnabled(true);
+}
+
+}  // namespace hm

@@ -1,0 +1,95 @@
+#include "mission/SpawnerGroup.h"
+
+#include <cmath>
+
+#include "platform/fpskit.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/timing.h"
+
+namespace hm {
+
+namespace {
+
+GameObject* PlayerObject() {
+    GameObject* cam = MainCamera();
+    CameraControl* control = cam ? cam->GetComponent<CameraControl>() : nullptr;
+    return control ? control->playerObj : nullptr;
+}
+
+bool IsAlive(const GameObject::Ref& ref) {
+    GameObject* o = ref.get();
+    if (!o || o->destroyed()) return false;
+    CharacterDamage* health = o->GetComponentInChildren<CharacterDamage>();
+    return health && !health->dead();
+}
+
+}  // namespace
+
+void SpawnerGroup::Start() {
+    for (int i = 0; i < initialWave && SpawnedCount() < TotalCap() && AliveCount() < maxAlive; ++i)
+        if (!SpawnOne()) break;
+    cooldown_ = spawnInterval;
+}
+
+void SpawnerGroup::Update() {
+    cooldown_ -= Time::deltaTime();
+    if (cooldown_ > 0.0f) return;
+    if (SpawnedCount() >= TotalCap() || AliveCount() >= maxAlive) return;
+    SpawnOne();
+    cooldown_ = spawnInterval;
+}
+
+int SpawnerGroup::AliveCount() const {
+    int n = 0;
+    for (const auto& ref : spawned_)
+        if (IsAlive(ref)) ++n;
+    return n;
+}
+
+GameObject* SpawnerGroup::ChooseSpot() const {
+    if (spawnSpots.empty()) return nullptr;
+    GameObject* player = PlayerObject();
+    const std::size_t count = spawnSpots.size();
+    // Walk the spots from the next one in turn; pass over those near the player or taken by a live enemy.
+    for (std::size_t k = 0; k < count; ++k) {
+        GameObject* spot = spawnSpots[(nextSpot_ + k) % count];
+        if (!spot) continue;
+        const Vec3 at = spot->position();
+        if (player && Distance(player->position(), at) < minPlayerDistance) continue;
+        bool taken = false;
+        for (const auto& ref : spawned_)
+            if (IsAlive(ref) && Distance(ref.get()->position(), at) < 1.5f) taken = true;
+        if (!taken) return spot;
+    }
+    return spawnSpots[nextSpot_ % count];
+}
+
+bool SpawnerGroup::SpawnOne() {
+    const ObjectTemplate* tmpl = Resources::LoadTemplate(enemyTemplate);
+    if (!tmpl) {
+        Log::Error("SpawnerGroup: no template \"" + enemyTemplate + "\"", gameObject());
+        return false;
+    }
+    GameObject* spot = ChooseSpot();
+    if (!spot) {
+        Log::Error("SpawnerGroup: no spawn spots", gameObject());
+        return false;
+    }
+    // Next time start after this spot, so arrivals spread over the arena.
+    for (std::size_t i = 0; i < spawnSpots.size(); ++i)
+        if (spawnSpots[i] == spot) nextSpot_ = i + 1;
+
+    const Vec3 at = spot->position();
+    float yaw = 0.0f;
+    if (GameObject* player = PlayerObject()) {
+        const Vec3 d = player->position() - at;
+        yaw = std::atan2(d.x, d.z) * 180.0f / 3.14159265f;
+    }
+    GameObject* enemy = Instantiate(*tmpl, at, Vec3{0.0f, yaw, 0.0f});
+    spawned_.emplace_back(enemy);
+    return true;
+}
+
+}  // namespace hm
