@@ -1,5 +1,41 @@
+// The save test scenes: "Level1" holds the plain-save debug screen (PlayerScript), "Level2" the save-slot
+// screen (MultiIndexSaving). Each has a plain background and a "Back" button to the main menu; the screen
+// itself is drawn through the immediate-mode interface.
 #include "scenes/TestScenes.h"
 
+#include "platform/levels.h"
+#include "scenes/SceneKit.h"
+#include "state/MultiIndexSaving.h"
+#include "state/PlayerScript.h"
+
 namespace hm {
-void RegisterTestScenes() {}
+
+namespace {
+
+namespace kit = hm::scenekit;
+
+void AddBackground(const char* title) {
+    GameObject* canvas = kit::Panel("Canvas", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kit::colors::kPanel);
+    kit::Label("Title", canvas, Rect{340, 24, 600, 48}, title, 30.0f, TextAlign::Center, kit::colors::kTextDim);
+    Button* back = kit::MakeButton("Back", canvas, Rect{1060, 640, 190, 56}, "Back");
+    kit::Bind(back, "LevelService.LoadLevel(MainMenu)", [] { LevelService::LoadLevel("MainMenu"); });
+}
+
+void BuildLevel1() {
+    AddBackground("Save test: plain save");
+    CreateObject("PlayerScript")->AddComponent<PlayerScript>();
+}
+
+void BuildLevel2() {
+    AddBackground("Save test: save slots");
+    CreateObject("MultiIndexSaving")->AddComponent<MultiIndexSaving>();
+}
+
+}  // namespace
+
+void RegisterTestScenes() {
+    SceneManager::Register("Level1", BuildLevel1);
+    SceneManager::Register("Level2", BuildLevel2);
+}
+
 }  // namespace hm
