@@ -1,0 +1,241 @@
+// The scene "MainMenu": the title column, the play screen (map card and loadout bar), the armory, the
+// settings screen, the loading screen, the first-run notice, the exit panel and a developer panel.
+//
+// Layout on the 1280x720 canvas: a top bar with the game's name and the money; the title column on the
+// left; the sub-screens to its right (settings, map card) or over the whole width below the top bar
+// (armory). The title state is the authored state: only the title column is up.
+#include <string>
+
+#include "armory/BuyGun1.h"
+#include "menus/BackButton.h"
+#include "menus/LaunchURL.h"
+#include "menus/LoadingBar.h"
+#include "menus/MainMenuManager.h"
+#include "menus/ModalByScript.h"
+#include "menus/RatingSystem.h"
+#include "menus/Setting_script.h"
+#include "menus/SettingsPanelBuilder.h"
+#include "mission/Cheat_Godmode.h"
+#include "scenes/MenuArmory.h"
+#include "scenes/MenuWidgets.h"
+
+namespace hm {
+
+namespace menuscenes {
+namespace {
+
+using namespace kit::colors;
+
+constexpr Rect kTitleColumn{40, 108, 380, 590};
+constexpr Rect kRightArea{450, 108, 790, 590};
+
+struct TitleParts {
+    GameObject* panel;
+    Button *play, *armory, *settings, *moreGames, *rate, *share;
+};
+
+TitleParts BuildTitleColumn(MainMenuManager* m) {
+    TitleParts t{};
+    t.panel = kit::Panel("mainMenu", nullptr, kTitleColumn, kPanel);
+    AccentStrip(t.panel, kTitleColumn);
+    t.play = LocButton("PlayButton", t.panel, Rect{60, 130, 340, 86}, "menu_play", kAccent, 40.0f);
+    t.armory = LocButton("ArmoryButton", t.panel, Rect{60, 232, 340, 70}, "menu_armory");
+    t.settings = LocButton("SettingsButton", t.panel, Rect{60, 318, 340, 70}, "menu_settings");
+    t.moreGames = LocButton("MoreGamesButton", t.panel, Rect{60, 404, 108, 52}, "menu_more_games", kPanelLight, 20.0f);
+    t.rate = LocButton("RateButton", t.panel, Rect{176, 404, 108, 52}, "menu_rate", kPanelLight, 20.0f);
+    t.share = LocButton("ShareButton", t.panel, Rect{292, 404, 108, 52}, "menu_share", kPanelLight, 20.0f);
+    Bind(t.play, "MainMenuManager.PlayButtonPressed", [m] { m->PlayButtonPressed(); });
+    Bind(t.armory, "MainMenuManager.ShopButtonPressed", [m] { m->ShopButtonPressed(); });
+    Bind(t.settings, "MainMenuManager.SettingButtonPressed", [m] { m->SettingButtonPressed(); });
+    Bind(t.moreGames, "MainMenuManager.MoreGames", [m] { m->MoreGames(); });
+    Bind(t.rate, "MainMenuManager.RequestRating", [m] { m->RequestRating(); });
+    Bind(t.share, "MainMenuManager.ShareURL", [m] { m->ShareURL(); });
+
+    // Website and the dialog test.
+    Button* site = LocButton("WebsiteButton", t.panel, Rect{60, 466, 166, 46}, "menu_website", kPanelLight, 20.0f);
+    auto* url = site->gameObject()->AddComponent<LaunchURL>();
+    url->URL = "https://hundred-missions.example.org/";
+    Bind(site, "LaunchURL.urlLinkOrWeb", [url] { url->urlLinkOrWeb(); });
+    Button* dialog = LocButton("DialogButton", t.panel, Rect{234, 466, 166, 46}, "menu_dialog", kPanelLight, 20.0f);
+    auto* modal = dialog->gameObject()->AddComponent<ModalByScript>();
+    Bind(dialog, "ModalByScript.DisplayModal", [modal] { modal->DisplayModal(); });
+
+    // The star row.
+    LocLabel("RateUsLabel", t.panel, Rect{60, 526, 340, 36}, "menu_rate_us", 24.0f, TextAlign::Center, kTextDim);
+    GameObject* stars = kit::Group("RatingStars", t.panel, Rect{60, 566, 340, 60});
+    stars->AddComponent<Animator>();
+    auto* rating = stars->AddComponent<RatingSystem>();
+    rating->ratingAnimator = stars->GetComponent<Animator>();
+    for (int i = 1; i <= 5; ++i) {
+        Button* star = kit::MakeButton("Star" + std::to_string(i), stars, Rect{66.0f + (i - 1) * 66.0f, 570, 58, 52}, "",
+                                       kPanelLight);
+        if (auto* img = star->gameObject()->GetComponent<Image>()) img->sprite = "star";
+        Clicky(star);
+        const float value = static_cast<float>(i);
+        Bind(star, "RatingSystem.setRating(" + std::to_string(i) + ")", [rating, value] { rating->setRating(value); });
+    }
+    return t;
+}
+
+void Wire(MainMenuManager* m, Button* b, const char* handler, void (MainMenuManager::*fn)()) {
+    Bind(b, std::string("MainMenuManager.") + handler, [m, fn] { (m->*fn)(); });
+}
+
+}  // namespace
+}  // namespace menuscenes
+
+void BuildMainMenuScene() {
+    using namespace menuscenes;
+    using namespace kit::colors;
+
+    kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.04f, 0.05f, 0.07f, 1});
+    kit::Panel("BackdropStripe", nullptr, Rect{0, 600, kCanvasWidth, 120}, Color{0.07f, 0.08f, 0.11f, 1});
+
+    GameObject* managerObj = CreateObject("MainMenuManager");
+    auto* m = managerObj->AddComponent<MainMenuManager>();
+
+    // Top bar: the name and the money.
+    GameObject* top = kit::Panel("TopBar", nullptr, Rect{0, 0, kCanvasWidth, 84}, kPanel);
+    kit::Panel("Stripe", top, Rect{0, 80, kCanvasWidth, 4}, kAccent);
+    LocLabel("GameName", top, Rect{40, 14, 600, 56}, "menu_game_title", 40.0f, TextAlign::Left);
+    kit::Panel("Coin", top, Rect{1040, 26, 32, 32}, kAccent);
+    m->MoneyText = kit::Label("MoneyText", top, Rect{1080, 18, 180, 48}, "0", 32.0f, TextAlign::Left);
+
+    TitleParts title = BuildTitleColumn(m);
+    m->mainMenu = title.panel;
+
+    // The sub-screens. Hidden in the title state.
+    GameObject* sub = kit::Group("SubmainPanal", nullptr, Rect{0, 84, kCanvasWidth, 636}, false);
+    m->SubmainPanal = sub;
+
+    // Map card: the way to the level map.
+    GameObject* map = kit::Panel("MapPanal", sub, Rect{450, 108, 790, 420}, kPanel, false);
+    AccentStrip(map, Rect{450, 108, 790, 420});
+    LocLabel("Heading", map, Rect{470, 124, 600, 50}, "menu_campaign", 36.0f, TextAlign::Left);
+    LocLabel("Blurb", map, Rect{470, 184, 750, 80}, "menu_campaign_blurb", 24.0f, TextAlign::Left, kTextDim);
+    for (int i = 0; i < 10; ++i)  // a strip of mission markers
+        kit::Panel("Marker" + std::to_string(i + 1), map, Rect{480.0f + i * 74.0f, 290, 56, 56},
+                   i < 3 ? kGood : kPanelLight);
+    Button* openMap = LocButton("OpenLevelMapButton", map, Rect{645, 380, 400, 90}, "menu_open_map", kAccent, 36.0f);
+    Wire(m, openMap, "LevelMenu", &MainMenuManager::LevelMenu);
+    Button* mapBack = LocButton("MapBackButton", map, Rect{1080, 124, 140, 48}, "menu_back", kDanger, 24.0f);
+    Wire(m, mapBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
+
+    // Play screen's bar under the map card.
+    GameObject* weaponMain = kit::Panel("WeaponMainMenu", sub, Rect{450, 548, 790, 150}, kPanel, false);
+    LocLabel("Heading", weaponMain, Rect{470, 558, 750, 40}, "menu_ready_heading", 26.0f, TextAlign::Left, kTextDim);
+    Button* toArmory = LocButton("LoadoutButton", weaponMain, Rect{470, 610, 240, 70}, "menu_armory");
+    Wire(m, toArmory, "ShopButtonPressed", &MainMenuManager::ShopButtonPressed);
+    Button* toMissions = LocButton("MissionsButton", weaponMain, Rect{725, 610, 240, 70}, "menu_missions");
+    Wire(m, toMissions, "mapButtonPressed", &MainMenuManager::mapButtonPressed);
+    Button* playBack = LocButton("PlayBackButton", weaponMain, Rect{980, 610, 240, 70}, "menu_back", kDanger);
+    Wire(m, playBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
+    m->WeaponMainMenu = weaponMain;
+    m->MapPanal = map;
+
+    // Settings screen.
+    GameObject* settings = kit::Panel("SettingPanal", sub, kRightArea, kPanel, false);
+    AccentStrip(settings, kRightArea);
+    LocLabel("Heading", settings, Rect{470, 124, 600, 50}, "menu_settings", 36.0f, TextAlign::Left);
+    SettingsPanelParts sp = BuildSettingsPanel(settings, Rect{470, 190, 750, 420});
+    Button* settingsBack = LocButton("SettingsBackButton", settings, Rect{1080, 124, 140, 48}, "menu_back", kDanger, 24.0f);
+    Wire(m, settingsBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
+    m->SettingPanal = settings;
+
+    // Armory.
+    ArmoryParts armory = BuildArmory(sub, m);
+    m->ShopPanal = armory.shopPanal;
+    m->WeaponsPanal = armory.weaponsPanal;
+    m->GearsPanal = armory.gearsPanal;
+    m->WeaponsPanalButtonBackG = armory.gunsHighlight;
+    m->GearsPanalButtonBackG = armory.gearHighlight;
+
+    // The settings panel's sound switch is the menu's toggleAudioMute (authored on), bound to its mute.
+    m->toggleAudioMute = sp.sound;
+    m->toggleAudioMute->SetIsOnWithoutNotify(true);
+
+    // First-run notice.
+    GameObject* welcome = kit::Panel("firstTimetext", nullptr, Rect{340, 190, 600, 340}, kPanelLight, false);
+    AccentStrip(welcome, Rect{340, 190, 600, 340});
+    LocLabel("Heading", welcome, Rect{360, 210, 560, 56}, "menu_welcome_title", 36.0f);
+    LocLabel("Body", welcome, Rect{360, 280, 560, 120}, "menu_welcome_body", 26.0f);
+    Button* ok = LocButton("OkButton", welcome, Rect{540, 430, 200, 70}, "menu_ok", kGood);
+    SwitchButton(ok, welcome, "Hide");
+    m->firstTimetext = welcome;
+
+    // Exit panel (the back key on the title state).
+    GameObject* exitPanel = kit::Panel("ExitPanel", nullptr, Rect{390, 230, 500, 260}, kPanelLight, false);
+    AccentStrip(exitPanel, Rect{390, 230, 500, 260});
+    LocLabel("Question", exitPanel, Rect{410, 260, 460, 80}, "menu_quit_question", 32.0f);
+    Button* quit = LocButton("QuitButton", exitPanel, Rect{420, 390, 200, 70}, "menu_quit", kDanger);
+    Wire(m, quit, "Quit", &MainMenuManager::Quit);
+    Button* cancel = LocButton("CancelButton", exitPanel, Rect{660, 390, 200, 70}, "menu_cancel");
+    SwitchButton(cancel, exitPanel, "Hide");
+
+    // Developer panel: opened by a small dim button in the bottom-right corner.
+    GameObject* dev = kit::Panel("DeveloperPanel", nullptr, Rect{860, 110, 400, 580}, Color{0.10f, 0.06f, 0.06f, 0.97f}, false);
+    LocLabel("Heading", dev, Rect{880, 120, 360, 44}, "menu_dev_title", 28.0f);
+    BuyGun1* gun1 = armory.buyGun1;
+    struct DevAction {
+        const char* name;
+        const char* key;
+        const char* handler;
+        void (BuyGun1::*fn)();
+    };
+    const DevAction actions[] = {
+        {"AddMoneyButton", "menu_dev_add_money", "BuyGun1.AddMoney", &BuyGun1::AddMoney},
+        {"ReduceMoneyButton", "menu_dev_reduce_money", "BuyGun1.ReduceMoney", &BuyGun1::ReduceMoney},
+        {"ReduceHealthButton", "menu_dev_reduce_health", "BuyGun1.ReduceHealth", &BuyGun1::ReduceHealth},
+        {"Gun1EquipedButton", "menu_dev_gun1_flag", "BuyGun1.Gun1Equiped", &BuyGun1::Gun1Equiped},
+        {"ResetButton", "menu_dev_reset", "BuyGun1.ResetButton", &BuyGun1::ResetButton},
+    };
+    float y = 170;
+    for (const DevAction& a : actions) {
+        Button* b = LocButton(a.name, dev, Rect{880, y, 360, 48}, a.key, kPanelLight, 22.0f);
+        auto fn = a.fn;
+        Bind(b, a.handler, [gun1, fn] { (gun1->*fn)(); });
+        y += 56;
+    }
+    auto* god = dev->AddComponent<Cheat_Godmode>();
+    god->isGameplay = false;
+    Button* godButton = LocButton("GodmodeButton", dev, Rect{880, y, 280, 48}, "menu_dev_godmode", kPanelLight, 22.0f);
+    Bind(godButton, "Cheat_Godmode.SwitchGodMode", [god] { god->SwitchGodMode(); });
+    god->godmodeOn = kit::Panel("godmodeOn", dev, Rect{1172, y + 6, 68, 36}, kGood);
+    LocLabel("On", god->godmodeOn, Rect{1172, y + 6, 68, 36}, "menu_on", 20.0f);
+    y += 56;
+    Button* test1 = LocButton("TestScene1Button", dev, Rect{880, y, 176, 48}, "menu_dev_save_test_1", kPanelLight, 20.0f);
+    Wire(m, test1, "loadTestScene", &MainMenuManager::loadTestScene);
+    Button* test2 = LocButton("TestScene2Button", dev, Rect{1064, y, 176, 48}, "menu_dev_save_test_2", kPanelLight, 20.0f);
+    Wire(m, test2, "loadTestScene1", &MainMenuManager::loadTestScene1);
+    y += 56;
+    Button* devClose = LocButton("CloseButton", dev, Rect{980, y, 160, 48}, "menu_close", kDanger, 22.0f);
+    SwitchButton(devClose, dev, "Hide");
+    Button* devOpen = kit::MakeButton("DeveloperButton", nullptr, Rect{1250, 696, 24, 18}, "",
+                                      Color{0.12f, 0.13f, 0.16f, 0.6f});
+    SwitchButton(devOpen, dev, "Flip");
+
+    // Loading screen, above everything else.
+    GameObject* loading = kit::Panel("loadingPanal", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight},
+                                     Color{0.02f, 0.03f, 0.05f, 0.97f}, false);
+    LocLabel("Label", loading, Rect{340, 300, 600, 60}, "menu_loading", 40.0f);
+    kit::Panel("BarBack", loading, Rect{340, 380, 600, 28}, kPanelLight);
+    GameObject* barFill = kit::Panel("BarFill", loading, Rect{344, 384, 592, 20}, kAccent);
+    auto* fillImg = barFill->GetComponent<Image>();
+    fillImg->fillMethod = ImageFill::Horizontal;
+    fillImg->fillAmount = 0.0f;
+    loading->AddComponent<LoadingBar>()->fill = fillImg;
+    m->loadingPanal = loading;
+
+    // The back key.
+    auto* back = managerObj->AddComponent<BackButton>();
+    back->sceneEnum = SceneEnum::MainMenu;
+    back->fieldsForMainMenu.weaponShopPanel = armory.shopPanal;
+    back->fieldsForMainMenu.weaponShopBackButton = armory.backButton;
+    back->fieldsForMainMenu.settingsPanel = settings;
+    back->fieldsForMainMenu.settingsBackButton = settingsBack;
+    back->fieldsForMainMenu.exitPanel = exitPanel;
+
+    MusicObject();
+}
+
+}  // namespace hm

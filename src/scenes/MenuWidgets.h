@@ -1,0 +1,70 @@
+// Authoring helpers shared by the menu scenes: localised labels and buttons (the authored text is the
+// key of the language tables), click sounds, and handler binding under "Class.Method" names.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "localisation/LocalisedUIText.h"
+#include "menus/ClickSound.h"
+#include "menus/PanelSwitch.h"
+#include "scenes/SceneKit.h"
+
+namespace hm::menuscenes {
+
+namespace kit = hm::scenekit;
+
+// A label whose authored text is a key of the language tables.
+inline Text* LocLabel(const std::string& name, GameObject* parent, Rect r, const std::string& key,
+                      float size = 28.0f, TextAlign align = TextAlign::Center,
+                      Color color = kit::colors::kText) {
+    Text* t = kit::Label(name, parent, r, key, size, align, color);
+    t->gameObject()->AddComponent<LocalisedUIText>();
+    return t;
+}
+
+// Gives a button its click sound.
+inline Button* Clicky(Button* b) {
+    b->gameObject()->AddComponent<ClickSound>();
+    return b;
+}
+
+// A menu button with a localised caption and a click sound.
+inline Button* LocButton(const std::string& name, GameObject* parent, Rect r, const std::string& key,
+                         Color color = kit::colors::kButton, float fontSize = 28.0f) {
+    Button* b = kit::MakeButton(name, parent, r, key, color, fontSize);
+    if (GameObject* caption = b->gameObject()->FindChild("Text")) caption->AddComponent<LocalisedUIText>();
+    return Clicky(b);
+}
+
+// A button whose caption is not a word (a number, a symbol, a star).
+inline Button* PlainButton(const std::string& name, GameObject* parent, Rect r, std::string caption,
+                           Color color = kit::colors::kButton, float fontSize = 28.0f) {
+    return Clicky(kit::MakeButton(name, parent, r, std::move(caption), color, fontSize));
+}
+
+template <class Fn>
+inline void Bind(Button* b, std::string handler, Fn&& fn) {
+    kit::Bind(b, std::move(handler), std::forward<Fn>(fn));
+}
+
+// A PanelSwitch on the button's object aimed at `target`, bound as "PanelSwitch.<method>".
+inline PanelSwitch* SwitchButton(Button* b, GameObject* target, const char* method) {
+    auto* ps = b->gameObject()->AddComponent<PanelSwitch>();
+    ps->target = target;
+    std::string m = method;
+    if (m == "Show") Bind(b, "PanelSwitch.Show", [ps] { ps->Show(); });
+    else if (m == "Hide") Bind(b, "PanelSwitch.Hide", [ps] { ps->Hide(); });
+    else Bind(b, "PanelSwitch.Flip", [ps] { ps->Flip(); });
+    return ps;
+}
+
+// The one background-music object; every menu scene carries a copy and only the first one lives on.
+GameObject* MusicObject();
+
+// Decorative frame: a thin accent strip along the top edge of a panel.
+inline void AccentStrip(GameObject* panel, Rect r) {
+    kit::Panel("Accent", panel, Rect{r.x, r.y, r.w, 4}, kit::colors::kAccent);
+}
+
+}  // namespace hm::menuscenes
