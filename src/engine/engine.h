@@ -35,7 +35,9 @@ struct LogRecord {
     std::string contextPath;  // Path() of the context object, empty when none
 };
 
-// Input for the next frame, set by the front-end or the runner before RunFrame.
+// Input for the next frame, set by the front-end or the runner before RunFrame. The one-frame events
+// (backKeyDown, fireDown, jumpDown and the look movement) are used by the next frame only and then
+// cleared, so a key press set once counts once; the held controls (move, fireHeld) stay until changed.
 struct FrameInput {
     bool backKeyDown = false;
     Vec2 move;
@@ -75,6 +77,9 @@ public:
 
     PrefStore& Prefs();
     const EngineConfig& config() const;
+    // Changes the device language by name (the runner's `language` command); an empty name goes back to
+    // the process locale.
+    void SetLanguage(const std::string& name);
 
     // Every object of the running scene and the kept ones, depth first in creation order.
     std::vector<GameObject*> AllObjects() const;

@@ -1,0 +1,282 @@
+// Objects, their transform and the component bookkeeping that the object model needs.
+//
+// Rotations are Euler angles in degrees applied roll (z), then pitch (x), then yaw (y), about fixed axes:
+// R = Ry * Rx * Rz. y is up and yaw 0 faces +z; a positive yaw turns +z towards +x, a positive pitch
+// tilts the forward direction downwards.
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/internal.h"
+#include "platform/log.h"
+
+namespace hm {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+
+struct Mat3 {
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+    Mat3 operator*(const Mat3& o) const {
+        Mat3 r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+        return r;
+    }
+    Vec3 operator*(const Vec3& v) const {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    Mat3 Transposed() const {
+        Mat3 r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r.m[i][j] = m[j][i];
+        return r;
+    }
+    Mat3 Inverse() const {
+        const auto& a = m;
+        float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                    a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        Mat3 r;
+        if (std::fabs(det) < 1e-12f) return r;  // a zero scale: nothing sensible to undo
+        float inv = 1.0f / det;
+        r.m[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) * inv;
+        r.m[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * inv;
+        r.m[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * inv;
+        r.m[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) * inv;
+        r.m[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * inv;
+        r.m[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * inv;
+        r.m[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) * inv;
+        r.m[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * inv;
+        r.m[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * inv;
+        return r;
+    }
+};
+
+Mat3 RotationFromEuler(const Vec3& e) {
+    float x = e.x * kDegToRad, y = e.y * kDegToRad, z = e.z * kDegToRad;
+    float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z), sz = std::sin(z);
+    Mat3 r;
+    r.m[0][0] = cy * cz + sy * sx * sz;
+    r.m[0][1] = -cy * sz + sy * sx * cz;
+    r.m[0][2] = sy * cx;
+    r.m[1][0] = cx * sz;
+    r.m[1][1] = cx * cz;
+    r.m[1][2] = -sx;
+    r.m[2][0] = -sy * cz + cy * sx * sz;
+    r.m[2][1] = sy * sz + cy * sx * cz;
+    r.m[2][2] = cy * cx;
+    return r;
+}
+
+float Wrap360(float deg) {
+    float w = std::fmod(deg, 360.0f);
+    if (w < 0) w += 360.0f;
+    if (w >= 360.0f - 1e-4f) w = 0.0f;
+    return w;
+}
+
+Vec3 EulerFromRotation(const Mat3& r) {
+    float sx = std::clamp(-r.m[1][2], -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::fabs(sx) < 0.99999f) {
+        y = std::atan2(r.m[0][2], r.m[2][2]);
+        z = std::atan2(r.m[1][0], r.m[1][1]);
+    } else {
+        z = 0.0f;
+        y = std::atan2(-r.m[2][0], r.m[0][0]);
+    }
+    return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
+}
+
+Mat3 Scale(const Vec3& s) {
+    Mat3 r;
+    r.m[0][0] = s.x;
+    r.m[1][1] = s.y;
+    r.m[2][2] = s.z;
+    return r;
+}
+
+// The world rotation (no scale) of an object.
+Mat3 WorldRotation(const GameObject* o) {
+    Mat3 r = RotationFromEuler(o->localEulerAngles);
+    for (const GameObject* p = o->parent(); p; p = p->parent()) r = RotationFromEuler(p->localEulerAngles) * r;
+    return r;
+}
+
+// The object's local-to-world affine map: world = linear * local + translation.
+void WorldAffine(const GameObject* o, Mat3& linear, Vec3& translation) {
+    Mat3 l = RotationFromEuler(o->localEulerAngles) * Scale(o->localScale);
+    Vec3 t = o->localPosition;
+    for (const GameObject* p = o->parent(); p; p = p->parent()) {
+        Mat3 pl = RotationFromEuler(p->localEulerAngles) * Scale(p->localScale);
+        t = pl * t + p->localPosition;
+        l = pl * l;
+    }
+    linear = l;
+    translation = t;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------------
+// Component
+
+std::string Component::TypeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = (status == 0 && demangled) ? std::string(demangled.get()) : std::string(mangled);
+    // Strip the namespaces of the class itself (template arguments keep theirs).
+    std::size_t cut = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        char ch = name[i];
+        if (ch == '<') ++depth;
+        else if (ch == '>') --depth;
+        else if (depth == 0 && ch == ':' && name[i + 1] == ':') cut = i + 2;
+    }
+    return name.substr(cut);
+}
+
+void Component::StartCoroutine(Task task) {
+    auto h = task.Release();
+    if (!h) return;
+    engine::internal::StartSequence(this, h);
+}
+
+void Component::setEnabled(bool on) { enabled_ = on; }
+
+// ----------------------------------------------------------------------------------------------------
+// GameObject
+
+GameObject* EngineAccess::NewObject(std::string name) {
+    auto* o = new GameObject(std::move(name));
+    o->id_ = engine::internal::S().nextObjectId++;
+    return o;
+}
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    for (GameObject* ch : children_) delete ch;
+    children_.clear();
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    EngineAccess::SetOwner(raw, this);
+    EngineAccess::SetOrder(raw, engine::internal::S().nextComponentOrder++);
+    components_.push_back(std::move(c));
+    engine::internal::RegisterComponent(raw);
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (destroyed_) return false;
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    bool wasShown = activeInHierarchy();
+    activeSelf_ = on;
+    engine::internal::OnShownChanged(this, wasShown);
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_) return;
+    if (parent && engine::internal::IsInSubtree(parent, this)) {
+        Log::Error("SetParent: " + Path() + " cannot become a child of its own descendant " + parent->Path(), this);
+        return;
+    }
+    bool wasShown = activeInHierarchy();
+    Vec3 worldPos = position();
+    Vec3 worldRot = eulerAngles();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    } else {
+        engine::internal::RemoveRoot(this);
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        engine::internal::InsertRoot(this);
+    }
+    setPosition(worldPos);
+    setEulerAngles(worldRot);
+    engine::internal::OnShownChanged(this, wasShown);
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (GameObject* ch : children_) {
+        if (ch->name_ == name) return ch;
+        if (GameObject* d = ch->FindChild(name)) return d;
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    if (!parent_) return name_;
+    std::string p = parent_->Path();
+    p += '/';
+    p += name_;
+    return p;
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition;
+    Mat3 l;
+    Vec3 t;
+    WorldAffine(parent_, l, t);
+    return l * localPosition + t;
+}
+
+void GameObject::setPosition(const Vec3& world) {
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    Mat3 l;
+    Vec3 t;
+    WorldAffine(parent_, l, t);
+    localPosition = l.Inverse() * (world - t);
+}
+
+Vec3 GameObject::eulerAngles() const { return EulerFromRotation(WorldRotation(this)); }
+
+void GameObject::setEulerAngles(const Vec3& world) {
+    if (!parent_) {
+        localEulerAngles = world;
+        return;
+    }
+    Mat3 local = WorldRotation(parent_).Transposed() * RotationFromEuler(world);
+    localEulerAngles = EulerFromRotation(local);
+}
+
+Vec3 GameObject::forward() const { return WorldRotation(this) * Vec3{0, 0, 1}; }
+Vec3 GameObject::right() const { return WorldRotation(this) * Vec3{1, 0, 0}; }
+Vec3 GameObject::up() const { return WorldRotation(this) * Vec3{0, 1, 0}; }
+
+void GameObject::Translate(const Vec3& local) { setPosition(position() + WorldRotation(this) * local); }
+
+Vec3 GameObject::TransformPoint(const Vec3& local) const {
+    Mat3 l;
+    Vec3 t;
+    WorldAffine(this, l, t);
+    return l * local + t;
+}
+
+}  // namespace hm
