@@ -1,5 +1,18 @@
 #include "localisation/LocalisationHooks.h"
 
+#include "localisation/Localisation.h"
+#include "platform/levels.h"
+#include "platform/ui.h"
+
 namespace hm {
-void InstallLocalisationHooks() {}
+
+void InstallLocalisationHooks() {
+    // The level service's text widget: a widget tagged "loc_Mission" shows the localised word "Mission".
+    LevelTextHooks::onStart = [](LevelText& widget) {
+        GameObject* object = widget.gameObject();
+        if (!object || object->tag() != "loc_Mission") return;
+        if (auto* label = object->GetComponent<Text>()) label->text = Localisation::GetString("Mission");
+    };
+}
+
 }  // namespace hm
