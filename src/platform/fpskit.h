@@ -21,6 +21,8 @@ class LocationDamage;
 class WeaponBehavior;
 class SmoothMouseLook;
 class PlayerWeapons;
+class LevelLoadFade;
+class Collider;
 
 // ---------------------------------------------------------------------------------------------------
 // Player
@@ -35,7 +37,14 @@ public:
     // While set, damage does not lower the hit points.
     bool invulnerable = false;
     float walkSpeed = 6.0f;
+    float jumpSpeed = 5.5f;
+    float gravity = 20.0f;
     int gameType = 0;  // the "Game Type" preference read at creation
+    // The full-screen fade that the player's death starts (created with the player by the template).
+    LevelLoadFade* levelLoadFade = nullptr;
+    AudioClip healSound{"heal"};
+    AudioClip healthPackSound{"health_pack"};
+    AudioClip hurtSound{"player_hurt"};
 
     // Heals by `amount`, capped at maximumHitPoints; a player with fewer than 1 hit point (dead) is not
     // healed. `isHealthPack` only selects the pickup sound.
@@ -47,11 +56,14 @@ public:
     // Seconds since the last damage taken (the front-end's red flash); large when never hit.
     float sinceLastHit = 1e9f;
 
+    bool grounded() const { return grounded_; }
+
     void Awake() override;
     void Update() override;
 
 private:
     bool dead_ = false;
+    bool grounded_ = true;
     float verticalSpeed_ = 0.0f;
 };
 
@@ -69,8 +81,13 @@ public:
 
 // Camera look: turns the view from Input::LookDelta. At its start and at the start of each update,
 // before it computes the turn, it calls KitHooks::onCameraLook (the game reads its settings there).
+// The turn is LookDelta x sensitivity x degreesPerUnit degrees, blended over frames by smoothSpeed: the
+// share of the remaining turn taken per 1/60 s (1 = no smoothing). A smoothing speed of 0 or less (a
+// store without the setting) is taken as no smoothing, so the view never freezes. Pitch is clamped to
+// minimumPitch..maximumPitch (positive pitch looks down). The view holds still while the game is frozen.
 class SmoothMouseLook : public Component {
 public:
+    static constexpr float degreesPerUnit = 0.1f;
     float sensitivity = 3.0f;
     float smoothSpeed = 0.3f;
     float minimumPitch = -80.0f;
@@ -111,10 +128,19 @@ public:
     float spread = 0.01f;   // radians
     bool automatic = true;
     AudioClip fireSound;
+    AudioClip reloadSound{"reload"};
+    AudioClip pullSound;    // thrown weapons: the pin pulled
     // Thrown weapons: the explosion.
     float explosionRadius = 6.0f;
     float explosionDamage = 200.0f;
     float fuseTime = 1.6f;
+    float throwSpeed = 15.0f;
+    // The body a thrown weapon throws (nullptr: "Frag Grenade Body").
+    const ObjectTemplate* thrownBody = nullptr;
+    // Where the view model rests under the camera (the switch and recoil animations move it from here).
+    Vec3 viewPosition;
+    // Shown while the muzzle flash lasts (may be null).
+    GameObject* muzzleObj = nullptr;
 
     // Front-end feedback: seconds of muzzle flash left and the recoil kick (0..1), decaying.
     float muzzleFlash = 0.0f;
@@ -131,6 +157,7 @@ public:
     void Update() override;
 
 private:
+    friend class PlayerWeapons;
     float cooldown_ = 0.0f;
     float reloadLeft_ = 0.0f;
     bool reloading_ = false;
@@ -163,8 +190,20 @@ public:
     void ThrowGrenade();
     // Starts the selection of the weapon at `position` (the switch animation); no check of ownership.
     void SelectWeapon(int position);
+    // The weapon whose view model is on screen (-1: none); differs from currentWeapon during a switch.
+    int shownWeapon() const { return shown_; }
+    bool switching() const { return shown_ != currentWeapon || lower_ > 0.0f; }
     // Fires the current weapon from Input (held or pressed) and reloads when empty.
     void Update() override;
+
+    // Kit bookkeeping for the throw sequence.
+    int weaponBeforeThrow = -1;
+    bool throwHandsBusy = false;  // the throw has the hands (no gun fire) until the grenade has left
+
+private:
+    void ShowOnly(int position);
+    int shown_ = -1;
+    float lower_ = 0.0f;  // 0 raised .. 1 lowered out of view
 };
 
 // A weapon pickup in the scene. PickUpItem gives the player its weapon (have-weapon set), starts the
@@ -197,6 +236,9 @@ public:
     Vec3 lastAttackDirection;
     Vec3 lastAttackerPosition;
     double lastHitTime = -1.0;
+    // Raised once, when the hit points reach 0.
+    Event<> onDeath;
+    bool ragdollActive = false;
     bool dead() const { return hitPoints <= 0.0f; }
 
     void ApplyDamage(float damage, const Vec3& attackDir, const Vec3& attackerPos, GameObject* attacker,
@@ -229,7 +271,29 @@ public:
     float attackDamage = 6.0f;
     float attackInterval = 1.4f;
     float sightRange = 80.0f;
+    // Chance that an attack hits the player (drawn from the seeded random source).
+    float accuracy = 0.55f;
+    // Closest distance the enemy walks up to the player when it can see them.
+    float stopDistance = 7.0f;
+    // Room kept free around every enemy.
+    float spacing = 1.4f;
+    float radius = 0.4f;
+    float height = 1.8f;
+    AudioClip attackSound{"shot_enemy"};
+    // Set by a hit: the enemy goes for the player whatever the distance.
+    bool alerted = false;
+    // Seconds to the next attack.
+    float attackTimer = 0.0f;
+    void Start() override;
     void Update() override;
+
+private:
+    float verticalSpeed_ = 0.0f;
+    // The corner of the cover the enemy is walking round (while that box blocks the way).
+    bool hasWaypoint_ = false;
+    Vec3 waypoint_;
+    const Collider* waypointBox_ = nullptr;
+    GameObject::Ref player_;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -242,7 +306,9 @@ class LevelLoadFade : public Component {
 public:
     Color fadeColor{0, 0, 0, 1};
     float opacity = 0.0f;
+    // Shows the fade's object and starts the fade-out sequence on it.
     void FadeOut(float length);
+    bool fading = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -16,6 +16,10 @@ enum class ColliderShape { Box, Sphere, Capsule };
 
 class Collider : public Component {
 public:
+    // Every collider is listed with the physics world while it exists (in creation order).
+    Collider();
+    ~Collider() override;
+
     ColliderShape shape = ColliderShape::Box;
     Vec3 center;                   // local offset of the shape from the object's position
     Vec3 size{1.0f, 1.0f, 1.0f};   // box: full extents (world axes; rotation is ignored for boxes)
@@ -26,6 +30,11 @@ public:
     Vec3 BoundsMin() const;
     Vec3 BoundsMax() const;
     Vec3 WorldCenter() const;
+    // Shown and enabled (takes part in queries).
+    bool Live() const;
+
+    // Physics bookkeeping for triggers: the objects whose bodies are inside this trigger right now.
+    std::vector<GameObject::Ref> occupants;
 };
 
 struct RaycastHit {
@@ -46,6 +55,14 @@ std::vector<Collider*> OverlapSphere(const Vec3& center, float radius);
 // blocking colliders (except those on `self`), and returns the new position. Fires trigger entries for
 // the `self` object's collider.
 Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, float radius, float height);
+// The same; `grounded` (when given) tells whether the capsule ended standing on the ground or a box top.
+Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, float radius, float height,
+                 bool* grounded);
+// Updates the trigger entries of a body (a sphere at `center`, e.g. a thrown grenade) that moved by other
+// means: OnTriggerEnter fires on every trigger the body newly overlaps.
+void UpdateTriggers(GameObject* self, const Vec3& center, float radius);
+// Every collider of the physics world (shown or not), in creation order.
+const std::vector<Collider*>& AllColliders();
 // Whether a straight line between two points is free of blocking colliders (skipping `ignoreA/B`).
 bool LineOfSight(const Vec3& from, const Vec3& to, const GameObject* ignoreA = nullptr,
                  const GameObject* ignoreB = nullptr);

@@ -1,0 +1,160 @@
+// The kit's own bodies: the thrown grenade and its explosion, the dead body, the ragdoll fall; and the
+// shared look-ups of the player through the main camera.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/KitUtil.h"
+#include "platform/fpskit.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+
+namespace hm::kit {
+
+void FlashRenderers(GameObject* obj, float seconds) {
+    if (!obj) return;
+    for (auto* r : obj->GetComponents<MeshRenderer>()) r->flash = seconds;
+    for (GameObject* ch : obj->children()) FlashRenderers(ch, seconds);
+}
+
+PlayerWeapons* PlayerInventory() {
+    if (GameObject* cam = MainCamera()) {
+        if (auto* ctl = cam->GetComponent<CameraControl>())
+            if (PlayerWeapons* pw = ctl->weapons()) return pw;
+    }
+    if (GameObject* p = FindWithTag("Player")) return p->GetComponentInChildren<PlayerWeapons>();
+    return nullptr;
+}
+
+FPSPlayer* PlayerController() {
+    if (GameObject* cam = MainCamera()) {
+        if (auto* ctl = cam->GetComponent<CameraControl>())
+            if (FPSPlayer* p = ctl->player()) return p;
+    }
+    if (GameObject* p = FindWithTag("Player")) return p->GetComponent<FPSPlayer>();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// GrenadeBody
+
+void GrenadeBody::Update() {
+    if (exploded) return;
+    float dt = Time::deltaTime();
+    if (dt <= 0.0f) return;
+    fuse -= dt;
+    if (fuse <= 0.0f) {
+        Explode();
+        return;
+    }
+    GameObject* go = gameObject();
+    Vec3 p = go->position();
+    velocity.y -= 20.0f * dt;
+    float travel = velocity.Length() * dt;
+    int n = std::clamp(static_cast<int>(std::ceil(travel / std::max(0.02f, radius))), 1, 24);
+    float h = dt / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        p += velocity * h;
+        if (p.y < radius) {  // the ground
+            p.y = radius;
+            if (velocity.y < 0.0f) velocity.y = -velocity.y * 0.35f;
+            velocity.x *= 0.7f;
+            velocity.z *= 0.7f;
+        }
+        for (Collider* c : Physics::AllColliders()) {  // cover
+            if (c->isTrigger || c->shape != ColliderShape::Box || !c->Live()) continue;
+            Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
+            Vec3 q{std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y), std::clamp(p.z, mn.z, mx.z)};
+            Vec3 d = p - q;
+            float l = d.Length();
+            if (l >= radius) continue;
+            Vec3 normal = l > 1e-5f ? d / l : Vec3{0.0f, 1.0f, 0.0f};
+            if (l <= 1e-5f) q = Vec3{p.x, mx.y, p.z};
+            p = q + normal * radius;
+            float vn = Dot(velocity, normal);
+            if (vn < 0.0f) velocity -= normal * (1.4f * vn);
+            velocity *= 0.8f;
+        }
+    }
+    go->setPosition(p);
+    Physics::UpdateTriggers(go, p, radius);
+}
+
+void GrenadeBody::Explode() {
+    if (exploded) return;
+    exploded = true;
+    GameObject* go = gameObject();
+    Vec3 c = go->position();
+    PlayClipAtPoint(AudioClip{"explosion"}, c);
+
+    GameObject* flash = CreateObject("Explosion");
+    flash->setPosition(c);
+    auto* r = flash->AddComponent<MeshRenderer>();
+    r->primitive = Primitive::Sphere;
+    r->color = Color{1.0f, 0.62f, 0.18f, 0.85f};
+    r->emissive = 1.0f;
+    r->scale = Vec3{0.2f, 0.2f, 0.2f};
+    auto* ef = flash->AddComponent<ExplosionFlash>();
+    ef->maxScale = explosionRadius * 0.9f;
+
+    // Every enemy in reach and not behind cover takes one share, less with distance.
+    struct Victim {
+        CharacterDamage* enemy;
+        GameObject* part;
+        float damage;
+        Vec3 dir;
+    };
+    std::vector<Victim> victims;
+    for (Collider* col : Physics::OverlapSphere(c, explosionRadius)) {
+        GameObject* part = col->gameObject();
+        CharacterDamage* cd = nullptr;
+        if (auto* ld = part->GetComponent<LocationDamage>()) cd = ld->characterDamage;
+        for (GameObject* o = part; o && !cd; o = o->parent()) cd = o->GetComponent<CharacterDamage>();
+        if (!cd || cd->dead()) continue;
+        if (std::any_of(victims.begin(), victims.end(), [&](const Victim& v) { return v.enemy == cd; })) continue;
+        Vec3 at = col->WorldCenter();
+        if (!Physics::LineOfSight(c + Vec3{0.0f, 0.25f, 0.0f}, at, go, cd->gameObject())) continue;
+        float d = Distance(c, at);
+        float share = std::clamp(1.0f - d / std::max(0.01f, explosionRadius), 0.25f, 1.0f);
+        victims.push_back(Victim{cd, part, explosionDamage * share, (at - c).Normalized()});
+    }
+    GameObject* attacker = thrower.get();
+    for (const Victim& v : victims)
+        v.enemy->ApplyDamage(v.damage, v.dir, c, attacker, true, true, v.part, v.damage * 3.0f);
+    Destroy(go);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// DeadBody, RagdollFall, ExplosionFlash
+
+void DeadBody::Update() {
+    float dt = Time::deltaTime();
+    if (dt <= 0.0f || velocity.Length() < 0.01f) return;
+    GameObject* go = gameObject();
+    Vec3 p = Physics::MoveCapsule(go, go->position(), velocity * dt, 0.3f, 0.4f);
+    go->setPosition(p);
+    velocity *= std::max(0.0f, 1.0f - 4.0f * dt);
+}
+
+void RagdollFall::Update() {
+    float dt = Time::deltaTime();
+    if (angle >= 90.0f || dt <= 0.0f) return;
+    angle = std::min(90.0f, angle + 240.0f * dt);
+    gameObject()->localEulerAngles.x = angle;
+}
+
+void ExplosionFlash::Update() {
+    float dt = Time::deltaTime();
+    age += dt;
+    float t = std::clamp(age / life, 0.0f, 1.0f);
+    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) {
+        float s = 0.2f + (maxScale - 0.2f) * t;
+        r->scale = Vec3{s, s, s};
+        r->color.a = 0.85f * (1.0f - t);
+    }
+    if (age >= life && !gameObject()->destroyed()) Destroy(gameObject());
+}
+
+}  // namespace hm::kit

@@ -1,0 +1,89 @@
+// Small helpers shared by the kit's components, and the kit's own bodies (thrown grenade, dead body,
+// explosion flash) that the game never refers to by class.
+#pragma once
+
+#include <cmath>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace hm {
+
+class PlayerWeapons;
+class FPSPlayer;
+
+namespace kit {
+
+// Whether `obj` is `root` or lies below it (a null root contains nothing).
+inline bool InSubtree(const GameObject* obj, const GameObject* root) {
+    if (!root) return false;
+    for (const GameObject* o = obj; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+// The top-level object above `obj` (itself when it has no parent).
+inline GameObject* RootOf(GameObject* obj) {
+    if (!obj) return nullptr;
+    while (obj->parent()) obj = obj->parent();
+    return obj;
+}
+
+inline constexpr float kPi = 3.14159265358979f;
+inline float Deg(float rad) { return rad * 180.0f / kPi; }
+inline float Rad(float deg) { return deg * kPi / 180.0f; }
+
+// Ground-plane directions of a yaw (degrees; yaw 0 faces +z, +x is to the right).
+inline Vec3 YawForward(float yawDeg) { return {std::sin(Rad(yawDeg)), 0.0f, std::cos(Rad(yawDeg))}; }
+inline Vec3 YawRight(float yawDeg) { return {std::cos(Rad(yawDeg)), 0.0f, -std::sin(Rad(yawDeg))}; }
+// The yaw (degrees) that faces along `dir` on the ground plane.
+inline float YawOf(const Vec3& dir) { return Deg(std::atan2(dir.x, dir.z)); }
+
+// Sets the hit tint on every renderer of an object and its children.
+void FlashRenderers(GameObject* obj, float seconds);
+
+// The player's inventory and controller through the main camera's camera rig (nullptr when absent).
+PlayerWeapons* PlayerInventory();
+FPSPlayer* PlayerController();
+
+// A thrown grenade: flies under gravity, bounces off the ground and cover, and explodes after its fuse
+// with radius damage marked as an explosion (the player's hit).
+class GrenadeBody : public Component {
+public:
+    Vec3 velocity;
+    float fuse = 1.6f;
+    float radius = 0.09f;
+    float explosionRadius = 6.0f;
+    float explosionDamage = 200.0f;
+    GameObject::Ref thrower;
+    bool exploded = false;
+    void Update() override;
+    void Explode();
+};
+
+// A dead body left by an enemy: slides a little with the push of the killing hit, then lies still.
+class DeadBody : public Component {
+public:
+    Vec3 velocity;
+    void Update() override;
+};
+
+// A ragdolled enemy (more than one physics body): tips over where it stands and lies still.
+class RagdollFall : public Component {
+public:
+    float angle = 0.0f;
+    void Update() override;
+};
+
+// A short-lived bright sphere where a grenade went off.
+class ExplosionFlash : public Component {
+public:
+    float life = 0.45f;
+    float maxScale = 5.0f;
+    float age = 0.0f;
+    void Update() override;
+};
+
+}  // namespace kit
+}  // namespace hm
