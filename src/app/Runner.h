@@ -20,6 +20,12 @@ public:
     virtual bool Screenshot(const std::filesystem::path& file) { return false; }
 };
 
+// The headless driver: runs the engine's frame at the fixed step and draws nothing.
+class HeadlessFrameDriver : public FrameDriver {
+public:
+    void RunFrame(double step) override;
+};
+
 // Exit codes: 0 success, 2 bad option, 3 script error.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadOption = 2;

@@ -1,0 +1,104 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include <CLI/CLI.hpp>
+
+#include "app/Runner.h"
+#include "app/ScriptSyntax.h"
+#include "platform/device.h"
+
+namespace hm::app {
+
+namespace fs = std::filesystem;
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "hundred-missions";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "hundred-missions";
+    return {};
+}
+
+std::filesystem::path FindResourceDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    fs::path candidate = exe.parent_path().parent_path() / "resources";
+    if (fs::is_directory(candidate / "Localisation", ec)) return candidate;
+    return {};
+}
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
+                                    std::ostream& err) {
+    CLI::App app{"Hundred Missions: a first-person shooter of one hundred timed missions.", "hundred-missions"};
+    std::string script, dataDir, language, seed, step, screenshot;
+    app.add_flag("--headless", options.headless, "Run without a window, at a fixed step, driven by --script");
+    app.add_option("--script", script, "Script of runner commands to execute (- for standard input)");
+    app.add_option("--data-dir", dataDir, "Folder of the preference store (default: $XDG_DATA_HOME/hundred-missions)");
+    app.add_option("--language", language, "The device's system language (English, Russian, ...)");
+    app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");
+    app.add_option("--step", step, "Fixed frame step in seconds for headless runs (default 1/60)");
+    app.add_option("--screenshot", screenshot, "Window mode: save the first drawn frame as PNG");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        out << app.help();
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        err << "hundred-missions: " << e.what() << "\n" << "Run with --help for the options.\n";
+        return kExitBadOption;
+    }
+
+    auto bad = [&](const std::string& msg) {
+        err << "hundred-missions: " << msg << "\n";
+        return std::optional<int>{kExitBadOption};
+    };
+
+    if (app.count("--script")) {
+        if (script.empty()) return bad("--script: expected a file name or -");
+        if (script != "-") {
+            std::ifstream probe(script);
+            if (!probe) return bad("--script: cannot read '" + script + "'");
+        }
+        options.scriptPath = script;
+    }
+    if (app.count("--data-dir")) {
+        if (dataDir.empty()) return bad("--data-dir: expected a folder");
+        options.dataDir = dataDir;
+    } else {
+        options.dataDir = DefaultDataDir();
+        if (options.dataDir.empty()) return bad("no data folder: set HOME or XDG_DATA_HOME, or give --data-dir");
+    }
+    if (app.count("--language")) {
+        SystemLanguage lang = SystemLanguageFromName(language);
+        if (language.empty() || SystemLanguageName(lang) != language)
+            return bad("--language: unknown language '" + language + "' (use a name such as English or Russian)");
+        options.language = language;
+    }
+    if (app.count("--seed")) {
+        auto v = ParseUnsigned(seed);
+        if (!v) return bad("--seed: expected a whole number of 0 or more, got '" + seed + "'");
+        options.seed = *v;
+        options.seedGiven = true;
+    }
+    if (app.count("--step")) {
+        auto v = ParseFinite(step);
+        if (!v || *v <= 0.0) return bad("--step: expected a positive number of seconds, got '" + step + "'");
+        options.step = *v;
+    }
+    if (app.count("--screenshot")) {
+        if (screenshot.empty()) return bad("--screenshot: expected a file name");
+        if (options.headless) return bad("--screenshot needs the window mode (drop --headless)");
+        options.screenshotPath = screenshot;
+    }
+    if (options.headless && options.scriptPath.empty()) return bad("--headless needs --script FILE (or - for standard input)");
+    return std::nullopt;
+}
+
+}  // namespace hm::app

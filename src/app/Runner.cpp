@@ -1,0 +1,399 @@
+// The runner's script language: one command per line, executed against the engine between frames.
+#include "app/Runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/HeadlessGui.h"
+#include "app/SceneQuery.h"
+#include "app/ScriptSyntax.h"
+#include "app/StateDump.h"
+#include "engine/engine.h"
+#include "engine/pref_store.h"
+#include "platform/device.h"
+#include "platform/fpskit.h"
+#include "platform/levels.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "scenes/Game.h"
+
+namespace hm::app {
+
+using engine::Engine;
+
+void HeadlessFrameDriver::RunFrame(double step) { Engine::Instance().RunFrame(static_cast<float>(step)); }
+
+ScriptRunner::ScriptRunner(const AppOptions& options, std::ostream& out, std::ostream& err)
+    : options_(options), out_(out), err_(err) {}
+
+namespace {
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& message) { throw ScriptError(message); }
+
+// How long `scene` and `boot` wait for a scene to come up, and `kill` for an enemy to appear.
+constexpr int kSettleFrameLimit = 600;
+constexpr double kKillWaitSeconds = 60.0;
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class Session {
+public:
+    Session(const AppOptions& options, std::ostream& out, FrameDriver& driver)
+        : options_(options), out_(out), driver_(driver) {}
+
+    bool quit() const { return quit_; }
+
+    void Execute(const std::vector<std::string>& w) {
+        const std::string& cmd = w[0];
+        const std::size_t args = w.size() - 1;
+        auto need = [&](std::size_t n, const char* usage) {
+            if (args != n) Fail(std::string("usage: ") + usage);
+        };
+        if (cmd == "boot") {
+            need(0, "boot");
+            Boot();
+        } else if (cmd == "scene") {
+            need(1, "scene NAME");
+            LoadScene(w[1]);
+        } else if (cmd == "frames") {
+            need(1, "frames N");
+            auto n = ParseInt(w[1]);
+            if (!n || *n < 0) Fail("frames: expected a whole number of 0 or more, got " + Quote(w[1]));
+            RunFrames(*n);
+        } else if (cmd == "seconds") {
+            need(1, "seconds S");
+            auto s = ParseFinite(w[1]);
+            if (!s || *s < 0) Fail("seconds: expected a number of 0 or more, got " + Quote(w[1]));
+            RunFrames(FramesFor(*s));
+        } else if (cmd == "press") {
+            need(1, "press HANDLER");
+            Press(w[1]);
+        } else if (cmd == "click") {
+            need(1, "click HANDLER");
+            Click(w[1]);
+        } else if (cmd == "set-value") {
+            need(2, "set-value HANDLER VALUE");
+            SetValue(w[1], w[2]);
+        } else if (cmd == "back") {
+            need(0, "back");
+            pendingBack_ = true;
+        } else if (cmd == "app-pause" || cmd == "app-resume") {
+            need(0, cmd == "app-pause" ? "app-pause" : "app-resume");
+            Engine::Instance().SendApplicationPause(cmd == "app-pause");
+        } else if (cmd == "pref") {
+            need(3, "pref int|float|string KEY VALUE");
+            Pref(w[1], w[2], w[3]);
+        } else if (cmd == "pref-delete-all") {
+            need(0, "pref-delete-all");
+            Engine::Instance().Prefs().DeleteAll();
+        } else if (cmd == "language") {
+            need(1, "language NAME");
+            Language(w[1]);
+        } else if (cmd == "gui-press") {
+            need(1, "gui-press LABEL");
+            if (!gui_.LastFrameHasButton(w[1])) Fail("no immediate-mode button " + Quote(w[1]) + " on screen");
+            gui_.QueuePress(w[1]);
+        } else if (cmd == "gui-type") {
+            need(2, "gui-type INDEX TEXT");
+            auto i = ParseInt(w[1]);
+            if (!i || *i < 0) Fail("gui-type: expected a field index of 0 or more, got " + Quote(w[1]));
+            if (*i >= gui_.LastFrameFieldCount())
+                Fail("no immediate-mode text field " + w[1] + " on screen (" +
+                     std::to_string(gui_.LastFrameFieldCount()) + " shown)");
+            gui_.QueueTyping(static_cast<int>(*i), w[2]);
+        } else if (cmd == "kill") {
+            if (args < 1) Fail("usage: kill N [head] [explosion] [other]");
+            Kill(w);
+        } else if (cmd == "damage-player") {
+            need(1, "damage-player HP");
+            auto hp = ParseFinite(w[1]);
+            if (!hp || *hp < 0) Fail("damage-player: expected hit points of 0 or more, got " + Quote(w[1]));
+            FPSPlayer* p = FindPlayer();
+            if (!p) Fail("no player in the scene");
+            p->ApplyDamage(static_cast<float>(*hp));
+        } else if (cmd == "autoplay") {
+            need(1, "autoplay SECONDS");
+            auto s = ParseFinite(w[1]);
+            if (!s || *s < 0) Fail("autoplay: expected a number of seconds, got " + Quote(w[1]));
+            Autoplay(*s);
+        } else if (cmd == "dump") {
+            need(0, "dump");
+            out_ << dumper_.Dump(&gui_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                 << "\n";
+            out_.flush();
+        } else if (cmd == "screenshot") {
+            need(1, "screenshot FILE");
+            if (!driver_.Screenshot(w[1])) Fail("screenshot needs the window mode (run without --headless)");
+        } else {
+            Fail("unknown command " + Quote(cmd));
+        }
+    }
+
+private:
+    // One frame: this frame's input, the engine's frame, then the immediate-mode pass.
+    void Frame(const engine::FrameInput* botInput = nullptr) {
+        auto& engine = Engine::Instance();
+        engine::FrameInput in;
+        if (botInput) in = *botInput;
+        in.backKeyDown = pendingBack_;
+        pendingBack_ = false;
+        engine.SetFrameInput(in);
+        driver_.RunFrame(options_.step);
+        gui_.BeginFrame();
+        engine.DrawGui(gui_);
+        gui_.EndFrame();
+        if (engine.QuitRequested()) quit_ = true;
+    }
+
+    void RunFrames(std::int64_t n) {
+        for (std::int64_t i = 0; i < n && !quit_; ++i) Frame();
+    }
+
+    std::int64_t FramesFor(double seconds) const {
+        double frames = std::ceil(seconds / options_.step - 1e-9);
+        if (frames > 1e9) Fail("seconds: too long a run");
+        return static_cast<std::int64_t>(std::max(0.0, frames));
+    }
+
+    void RunUntilSettled(const std::string& name) {
+        for (int i = 0; i < kSettleFrameLimit && !quit_; ++i) {
+            Frame();
+            if (SceneManager::ActiveSceneName() == name && SceneSettled()) return;
+        }
+        if (!quit_) Fail("scene " + Quote(name) + " did not start within " + std::to_string(kSettleFrameLimit) + " frames");
+    }
+
+    void Boot() {
+        SceneManager::LoadScene(kFirstScene);
+        RunUntilSettled(kFirstScene);
+    }
+
+    void LoadScene(const std::string& name) {
+        if (LevelService::ActiveConfiguration().Find(name)) {
+            LevelService::LoadLevel(name);
+        } else if (SceneManager::IsRegistered(name)) {
+            SceneManager::LoadScene(name);
+        } else {
+            Fail("unknown scene " + Quote(name));
+        }
+        RunUntilSettled(name);
+    }
+
+    template <class W>
+    static void ForEachWidget(const std::string& handler, bool shownOnly, W&& visit) {
+        for (GameObject* o : Engine::Instance().AllObjects()) {
+            if (o->destroyed() || (shownOnly && !o->activeInHierarchy())) continue;
+            for (const auto& c : o->components()) {
+                auto* w = dynamic_cast<Widget*>(c.get());
+                if (w && BoundTo(*w, handler) && visit(*w)) return;
+            }
+        }
+    }
+
+    void Press(const std::string& handler) {
+        bool done = false;
+        ForEachWidget(handler, true, [&](Widget& w) {
+            if (auto* b = dynamic_cast<Button*>(&w); b && b->interactable && b->enabled()) done = b->Tap();
+            else if (auto* t = dynamic_cast<Toggle*>(&w); t && t->interactable && t->enabled()) done = t->Tap();
+            return done;
+        });
+        if (!done) Fail("nothing to press bound to " + Quote(handler));
+    }
+
+    void Click(const std::string& handler) {
+        Button* found = nullptr;
+        ForEachWidget(handler, false, [&](Widget& w) {
+            found = dynamic_cast<Button*>(&w);
+            return found != nullptr;
+        });
+        if (!found) Fail("no button bound to " + Quote(handler));
+        found->Click();
+    }
+
+    void SetValue(const std::string& handler, const std::string& value) {
+        Widget* found = nullptr;
+        ForEachWidget(handler, false, [&](Widget& w) {
+            if (dynamic_cast<Toggle*>(&w) || dynamic_cast<Dropdown*>(&w) || dynamic_cast<Slider*>(&w)) found = &w;
+            return found != nullptr;
+        });
+        if (!found) Fail("no toggle, drop-down or slider bound to " + Quote(handler));
+        if (auto* t = dynamic_cast<Toggle*>(found)) {
+            if (value != "0" && value != "1") Fail("set-value: a toggle takes 0 or 1, got " + Quote(value));
+            t->setIsOn(value == "1");
+        } else if (auto* d = dynamic_cast<Dropdown*>(found)) {
+            auto i = ParseInt(value);
+            if (!i || *i < 0 || *i >= static_cast<std::int64_t>(d->options.size()))
+                Fail("set-value: a drop-down of " + std::to_string(d->options.size()) + " options takes an index 0 to " +
+                     std::to_string(static_cast<int>(d->options.size()) - 1) + ", got " + Quote(value));
+            d->setValue(static_cast<int>(*i));
+        } else if (auto* s = dynamic_cast<Slider*>(found)) {
+            auto v = ParseFinite(value);
+            if (!v) Fail("set-value: a slider takes a number, got " + Quote(value));
+            s->setValue(static_cast<float>(*v));
+        }
+    }
+
+    void Pref(const std::string& type, const std::string& key, const std::string& value) {
+        auto& prefs = Engine::Instance().Prefs();
+        if (type == "int") {
+            auto v = ParseInt(value);
+            if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+                Fail("pref int: expected a whole number, got " + Quote(value));
+            prefs.SetInt(key, static_cast<int>(*v));
+        } else if (type == "float") {
+            auto v = ParseFinite(value);
+            if (!v || std::abs(*v) > std::numeric_limits<float>::max())
+                Fail("pref float: expected a number, got " + Quote(value));
+            prefs.SetFloat(key, static_cast<float>(*v));
+        } else if (type == "string") {
+            prefs.SetString(key, value);
+        } else {
+            Fail("pref: the type is int, float or string, got " + Quote(type));
+        }
+    }
+
+    void Language(const std::string& name) {
+        SystemLanguage lang = SystemLanguageFromName(name);
+        if (SystemLanguageName(lang) != name) Fail("unknown language " + Quote(name));
+        auto& engine = Engine::Instance();
+        if (engine.config().language == name) return;
+        // The device language is read once, by the first lookup of the string table; the engine takes it
+        // from its configuration, so the runner restarts the engine with the new language before any frame.
+        if (Time::frameCount() > 0) Fail("language must come before the first frame (the table is read at the first lookup)");
+        engine::EngineConfig config = engine.config();
+        config.language = name;
+        engine.Shutdown();
+        engine.Init(config);
+    }
+
+    void Kill(const std::vector<std::string>& w) {
+        auto n = ParseInt(w[1]);
+        if (!n || *n < 1) Fail("kill: expected a number of enemies of 1 or more, got " + Quote(w[1]));
+        bool head = false, explosion = false, other = false;
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            if (w[i] == "head") head = true;
+            else if (w[i] == "explosion") explosion = true;
+            else if (w[i] == "other") other = true;
+            else Fail("kill: unknown word " + Quote(w[i]) + " (head, explosion or other)");
+        }
+        for (std::int64_t k = 0; k < *n; ++k) {
+            CharacterDamage* enemy = WaitForEnemy(k, *n);
+            if (!enemy) return;  // the app quit
+            KillOne(*enemy, head, explosion, other);
+        }
+    }
+
+    CharacterDamage* WaitForEnemy(std::int64_t killed, std::int64_t wanted) {
+        double game = 0.0, real = 0.0;
+        while (true) {
+            auto alive = LiveEnemies();
+            if (!alive.empty()) return alive.front();
+            if (quit_) return nullptr;
+            if (game >= kKillWaitSeconds || real >= kKillWaitSeconds)
+                Fail("no live enemy to kill within 60 s (killed " + std::to_string(killed) + " of " +
+                     std::to_string(wanted) + ")");
+            Frame();
+            game += Time::deltaTime();
+            real += options_.step;
+        }
+    }
+
+    void KillOne(CharacterDamage& enemy, bool head, bool explosion, bool other) {
+        GameObject* enemyObj = enemy.gameObject();
+        const std::string path = enemyObj->Path();
+        FPSPlayer* player = other ? nullptr : FindPlayer();
+        GameObject* attacker = player ? player->gameObject() : nullptr;
+        LocationDamage* part = nullptr;
+        for (LocationDamage* l : HitLocationsOf(enemy)) {
+            bool isHead = !l->headShot.empty();
+            if (isHead == head && l->damageFactor > 0.0f) {
+                part = l;
+                break;
+            }
+        }
+        if (head && !part) Fail("enemy " + Quote(path) + " has no head to hit");
+        const Vec3 target = part ? part->gameObject()->position() : enemyObj->position();
+        Vec3 from = attacker ? attacker->position() : target + Vec3{0.0f, 0.0f, -2.0f};
+        if (!other) {
+            if (GameObject* cam = MainCamera()) from = cam->position();
+        }
+        Vec3 dir = (target - from).Normalized();
+        if (dir.Length() < 0.5f) dir = Vec3{0.0f, 0.0f, 1.0f};
+        const bool isPlayer = !other;
+        float lethal = std::max(1.0e6f, enemy.hitPoints * 10.0f);
+        if (part) {
+            part->ApplyDamage(lethal / part->damageFactor, dir, from, attacker, isPlayer, explosion);
+        } else {
+            enemy.ApplyDamage(lethal, dir, from, attacker, isPlayer, explosion);
+        }
+        if (!enemy.dead()) Fail("the hit did not kill " + Quote(path));
+    }
+
+    void Autoplay(double seconds) {
+        Autoplayer bot;
+        const std::int64_t frames = FramesFor(seconds);
+        std::int64_t ran = 0;
+        for (; ran < frames && !quit_; ++ran) {
+            if (Autoplayer::MissionOver()) break;
+            engine::FrameInput in = bot.Think();
+            Frame(&in);
+        }
+        std::ostringstream line;
+        line << "autoplay: " << ran << " frames, " << bot.shotsFired() << " shots, " << bot.grenadesThrown()
+             << " grenades, " << bot.packsUsed() << " health packs" << (Autoplayer::MissionOver() ? ", mission over" : "");
+        Log::Info(line.str());
+    }
+
+    const AppOptions& options_;
+    std::ostream& out_;
+    FrameDriver& driver_;
+    HeadlessGui gui_;
+    StateDumper dumper_;
+    bool pendingBack_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+int ScriptRunner::Run(std::istream& script, const std::string& sourceName, FrameDriver& driver) {
+    static bool countingDeaths = false;
+    if (!countingDeaths) {
+        InstallDeathCounter();
+        countingDeaths = true;
+    }
+    Session session(options_, out_, driver);
+    std::string line;
+    int lineNo = 0;
+    while (!session.quit() && std::getline(script, line)) {
+        ++lineNo;
+        ScriptLine parsed = TokenizeLine(line);
+        try {
+            if (!parsed.error.empty()) Fail(parsed.error);
+            if (parsed.words.empty()) continue;
+            session.Execute(parsed.words);
+        } catch (const ScriptError& e) {
+            out_.flush();
+            err_ << sourceName << ":" << lineNo << ": " << e.what() << "\n";
+            err_.flush();
+            return kExitScriptError;
+        }
+    }
+    out_.flush();
+    return kExitOk;
+}
+
+}  // namespace hm::app

@@ -1,0 +1,50 @@
+// Lookups over the running scene for the runner: components by type, the player, the live enemies and
+// the widgets bound to a handler. Everything walks the engine's object list in its creation order.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/fpskit.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace hm::app {
+
+template <class T>
+T* FindFirstComponent(bool shownOnly) {
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || (shownOnly && !o->activeInHierarchy())) continue;
+        if (auto* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindAllComponents(bool shownOnly) {
+    std::vector<T*> out;
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || (shownOnly && !o->activeInHierarchy())) continue;
+        for (T* c : o->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+// The player controller of the running scene (the first shown one), or nullptr.
+FPSPlayer* FindPlayer();
+// The player's weapon inventory: through the main camera's rig, else under the player object.
+PlayerWeapons* FindPlayerWeapons();
+// Shown enemies whose hit points are above 0, in creation order.
+std::vector<CharacterDamage*> LiveEnemies();
+// The hit locations that belong to `enemy`.
+std::vector<LocationDamage*> HitLocationsOf(const CharacterDamage& enemy);
+
+// Whether a widget's listener names include `handler` exactly.
+bool BoundTo(const Widget& w, std::string_view handler);
+
+// Whether every shown, enabled component of the running scene has started and no scene change waits.
+bool SceneSettled();
+
+}  // namespace hm::app
