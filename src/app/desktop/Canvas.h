@@ -1,0 +1,84 @@
+// The 2D canvas: every shown widget of the scene tree drawn from its rect on the 1280x720 reference canvas
+// with Dear ImGui's draw lists, and the mouse standing in for the player's finger on those widgets.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace hm {
+class Widget;
+class Image;
+class Text;
+class Button;
+class Toggle;
+class Dropdown;
+class Slider;
+}  // namespace hm
+
+namespace hm::desktop {
+
+// Where the 16:9 canvas sits in the window (window points): canvas point p is at offset + p * scale.
+struct CanvasPlacement {
+    float offsetX = 0.0f, offsetY = 0.0f, scale = 1.0f;
+    Vec2 ToWindow(float cx, float cy) const { return {offsetX + cx * scale, offsetY + cy * scale}; }
+    Vec2 ToCanvas(float wx, float wy) const { return {(wx - offsetX) / scale, (wy - offsetY) / scale}; }
+    // The placement that fits a 16:9 canvas into a window, letterboxed.
+    static CanvasPlacement Fit(float windowW, float windowH);
+};
+
+// Loads DejaVu Sans (regular and bold, with the Cyrillic range) at several sizes into ImGui's atlas.
+// Returns false when the font files are missing (ImGui's own font is used then, without Cyrillic).
+bool LoadCanvasFonts();
+
+// The canvas rect an object's widgets are drawn at: its authored rect shifted by its world position
+// (x to the right, y upwards).
+Rect ScreenRect(const GameObject& o);
+
+class Canvas {
+public:
+    struct Frame {
+        CanvasPlacement placement;
+        // Projects a world point to the canvas (TextMesh labels); may be empty.
+        std::function<bool(const Vec3&, Vec2*)> project;
+        // The pointer is captured by a running mission: draw the crosshair, no hover looks.
+        bool missionRunning = false;
+        float realDelta = 0.0f;
+    };
+
+    // Draws the canvas of the running scene into `dl`.
+    void Draw(ImDrawList* dl, const Frame& frame);
+
+    // The mouse on the canvas, in canvas coordinates. Down/Up return whether a widget took the event.
+    void PointerMove(Vec2 canvasPoint);
+    bool PointerDown(Vec2 canvasPoint);
+    bool PointerUp(Vec2 canvasPoint);
+    // Forgets the pressed widget and closes an open drop-down (a scene change, the pointer captured).
+    void ResetPointer();
+
+    // The widget object under a canvas point that would take a tap (the topmost shown raycast target,
+    // bubbled up to its nearest ancestor with a button, toggle, drop-down or slider), or nullptr.
+    static GameObject* HitTest(Vec2 canvasPoint);
+
+    bool dropdownOpen() const { return static_cast<bool>(openDropdown_); }
+
+private:
+    void DrawObject(ImDrawList* dl, GameObject& o, const Frame& f);
+    void DrawDropdownList(ImDrawList* dl, const Frame& f);
+    int DropdownRowAt(Vec2 p) const;
+    void DragSlider(Slider& s, Vec2 p);
+
+    GameObject::Ref hovered_;
+    GameObject::Ref pressed_;
+    GameObject::Ref dragging_;  // a slider being dragged
+    GameObject::Ref openDropdown_;
+    Vec2 pointer_{-1.0f, -1.0f};
+    bool pointerDown_ = false;
+};
+
+}  // namespace hm::desktop

@@ -1,0 +1,489 @@
+// The desktop front-end: the window, the frame loop, keyboard and mouse standing in for the phone, the
+// drawing of the world and the canvas, sound, and the script driver of the window mode.
+#include "app/desktop/Desktop.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Runner.h"
+#include "app/desktop/Canvas.h"
+#include "app/desktop/ImGuiScreen.h"
+#include "app/desktop/Screenshot.h"
+#include "app/desktop/Synth.h"
+#include "app/desktop/WorldRenderer.h"
+#include "engine/engine.h"
+#include "platform/device.h"
+#include "platform/fpskit.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "scenes/Game.h"
+
+namespace hm::desktop {
+namespace {
+
+// Look movement per pixel of mouse motion, in the kit's pointer units.
+constexpr float kLookPerPixel = 0.1f;
+
+using Clock = std::chrono::steady_clock;
+
+// The first shown, interactable button bound to `handler`; taps it. Returns whether one was found.
+bool TapHandler(const std::string& handler) {
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (Button* b : o->GetComponents<Button>()) {
+            if (!b->enabled() || !b->interactable) continue;
+            for (const auto& l : b->onClick.listeners())
+                if (l.name == handler) return b->Tap();
+        }
+    }
+    return false;
+}
+
+bool AnyButtonBound(const std::string& handler) {
+    for (GameObject* o : engine::Engine::Instance().AllObjects())
+        for (Button* b : o->GetComponents<Button>())
+            for (const auto& l : b->onClick.listeners())
+                if (l.name == handler) return true;
+    return false;
+}
+
+// A mission is being played: the main camera carries a live player and game time runs.
+bool MissionRunning() {
+    GameObject* cam = MainCamera();
+    if (!cam) return false;
+    auto* rig = cam->GetComponent<CameraControl>();
+    if (!rig) return false;
+    FPSPlayer* p = rig->player();
+    return p && !p->dead() && Time::timeScale() > 0.0f;
+}
+
+class App {
+public:
+    explicit App(const app::AppOptions& options) : options_(options) {}
+    ~App() { Close(); }
+
+    // Returns 0, or the exit code of a failure (already reported).
+    int Open();
+    void Close();
+
+    // Interactive play until the window closes or the game quits.
+    int RunInteractive();
+    // One frame of the window mode driven by a script.
+    void ScriptedFrame(double step);
+    bool SaveScreenshot(const std::filesystem::path& file);
+    void PrintFrameStats() const;
+
+private:
+    void PumpEvents(bool playerInput);
+    void DrawFrame(float realDelta);
+    void Present();
+    void AfterFrame();
+    void UpdateCapture(bool playerInput);
+    void KeyDown(const SDL_KeyboardEvent& k);
+    void RecordFrameTime(Clock::time_point start);
+
+    const app::AppOptions& options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool imgui_ = false;
+    bool sdl_ = false;
+    WorldRenderer world_;
+    Canvas canvas_;
+    ImGuiScreen gui_;
+    AudioOut audio_;
+    CanvasPlacement placement_;
+    int swapInterval_ = -100;
+
+    bool quit_ = false;
+    bool captured_ = false;
+    bool focused_ = true;
+    bool missionRunning_ = false;
+    Vec2 look_;
+    bool fireDown_ = false, jumpDown_ = false, backDown_ = false;
+    std::vector<float> frameMs_;
+};
+
+int App::Open() {
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "hundred-missions: no display found (%s). Run with --headless --script FILE to play without a "
+                     "window.\n",
+                     SDL_GetError());
+        return 1;
+    }
+    sdl_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    window_ = SDL_CreateWindow("Hundred Missions", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::fprintf(stderr,
+                     "hundred-missions: no display found (%s). Run with --headless --script FILE to play without a "
+                     "window.\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        std::fprintf(stderr,
+                     "hundred-missions: cannot create an OpenGL 3.3 core context (%s). Run with --headless --script "
+                     "FILE to play without a window.\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini left in the player's folder
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 6.0f;
+    style.FrameRounding = 4.0f;
+    if (!LoadCanvasFonts()) Log::Warning("desktop: DejaVu Sans not found; Cyrillic text will not show");
+    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    ImGui_ImplOpenGL3_Init("#version 330");
+
+    std::string error;
+    if (!world_.Init(&error)) {
+        std::fprintf(stderr, "hundred-missions: the OpenGL renderer failed to start (%s).\n", error.c_str());
+        return 1;
+    }
+    if (!audio_.Open()) Log::Info(std::string("desktop: no sound output (") + SDL_GetError() + ")");
+    return 0;
+}
+
+void App::Close() {
+    audio_.Close();
+    if (gl_) {
+        world_.Shutdown();
+        if (imgui_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+        }
+    }
+    if (imgui_) ImGui::DestroyContext();
+    imgui_ = false;
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdl_) SDL_Quit();
+    sdl_ = false;
+}
+
+void App::KeyDown(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    switch (k.keysym.sym) {
+        case SDLK_ESCAPE:
+            backDown_ = true;  // the device back key
+            break;
+        case SDLK_SPACE:
+            jumpDown_ = true;
+            break;
+        case SDLK_g:
+            TapHandler("WeaponEquipManager.ThrowGrenade");
+            break;
+        case SDLK_h:
+            TapHandler("HealthButton_Script.addhealth");
+            break;
+        case SDLK_q:
+        case SDLK_e: {
+            bool right = k.keysym.sym == SDLK_e;
+            std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
+            if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
+                // A scene without the switch buttons still lets the player change guns.
+                if (auto* rig = MainCamera()->GetComponent<CameraControl>())
+                    if (PlayerWeapons* pw = rig->weapons()) pw->SwitchWeapon(right);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void App::PumpEvents(bool playerInput) {
+    ImGuiIO& io = ImGui::GetIO();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (!playerInput) break;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
+                    focused_ = false;
+                    engine::Engine::Instance().SendApplicationPause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                    focused_ = true;
+                    engine::Engine::Instance().SendApplicationPause(false);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (playerInput && !io.WantTextInput) KeyDown(e.key);
+                break;
+            case SDL_MOUSEMOTION:
+                if (!playerInput) break;
+                if (captured_) {
+                    look_.x += static_cast<float>(e.motion.xrel) * kLookPerPixel;
+                    look_.y -= static_cast<float>(e.motion.yrel) * kLookPerPixel;
+                } else {
+                    canvas_.PointerMove(placement_.ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (!playerInput || e.button.button != SDL_BUTTON_LEFT) break;
+                if (captured_) fireDown_ = true;
+                else if (!io.WantCaptureMouse)
+                    canvas_.PointerDown(placement_.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (!playerInput || e.button.button != SDL_BUTTON_LEFT) break;
+                if (!captured_)
+                    canvas_.PointerUp(placement_.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void App::UpdateCapture(bool playerInput) {
+    missionRunning_ = MissionRunning();
+    bool want = playerInput && focused_ && missionRunning_;
+    if (want != captured_) {
+        captured_ = want;
+        SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+        canvas_.ResetPointer();
+        look_ = {};
+        ImGuiIO& io = ImGui::GetIO();
+        if (want) io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+        else io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+    }
+}
+
+void App::DrawFrame(float realDelta) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
+    placement_ = CanvasPlacement::Fit(static_cast<float>(ww), static_cast<float>(wh));
+    const float px = static_cast<float>(dw) / static_cast<float>(ww), py = static_cast<float>(dh) / static_cast<float>(wh);
+
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PixelRect view;
+    view.x = static_cast<int>(placement_.offsetX * px + 0.5f);
+    view.w = static_cast<int>(kCanvasWidth * placement_.scale * px + 0.5f);
+    view.h = static_cast<int>(kCanvasHeight * placement_.scale * py + 0.5f);
+    view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
+    world_.Draw(view, realDelta);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    Canvas::Frame f;
+    f.placement = placement_;
+    f.missionRunning = missionRunning_;
+    f.realDelta = realDelta;
+    f.project = [this](const Vec3& p, Vec2* out) { return world_.ProjectToCanvas(p, out); };
+    canvas_.Draw(ImGui::GetBackgroundDrawList(), f);
+    gui_.BeginFrame(placement_.scale);
+    engine::Engine::Instance().DrawGui(gui_);
+    gui_.EndFrame();
+    ImGui::Render();
+    glViewport(0, 0, dw, dh);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void App::Present() {
+    int vs = std::clamp(Device::vSyncCount(), 0, 4);
+    if (vs != swapInterval_) {
+        swapInterval_ = vs;
+        if (SDL_GL_SetSwapInterval(vs) != 0 && vs > 1) SDL_GL_SetSwapInterval(1);
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+void App::AfterFrame() {
+    audio_.Pump();
+    if (engine::Engine::Instance().QuitRequested() || Device::quitRequested()) quit_ = true;
+}
+
+void App::RecordFrameTime(Clock::time_point start) {
+    frameMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
+}
+
+int App::RunInteractive() {
+    SceneManager::LoadScene(kFirstScene);
+    auto last = Clock::now();
+    bool first = true;
+    while (!quit_) {
+        const auto start = Clock::now();
+        float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        dt = std::clamp(dt, 1.0f / 1000.0f, 0.1f);  // a stall (a dragged window) is not a leap in game time
+
+        PumpEvents(true);
+        if (quit_) break;
+        engine::FrameInput in;
+        if (captured_ && !ImGui::GetIO().WantTextInput) {
+            const Uint8* keys = SDL_GetKeyboardState(nullptr);
+            float x = static_cast<float>((keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) -
+                                         (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]));
+            float y = static_cast<float>((keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) -
+                                         (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]));
+            in.move = {x, y};
+            in.look = look_;
+            in.fireHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+            in.fireDown = fireDown_;
+            in.jumpDown = jumpDown_;
+        }
+        in.backKeyDown = backDown_;
+        look_ = {};
+        fireDown_ = jumpDown_ = backDown_ = false;
+        engine::Engine::Instance().SetFrameInput(in);
+        engine::Engine::Instance().RunFrame(dt);
+
+        DrawFrame(dt);
+        if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
+        first = false;
+        Present();
+        AfterFrame();
+        UpdateCapture(true);
+        RecordFrameTime(start);
+
+        // Frame pacing: the game's target frame rate (the platform default here is 60) unless the
+        // swap already waits for the display.
+        int target = Device::targetFrameRate();
+        if (swapInterval_ > 0 && target <= 0) continue;
+        if (target <= 0) target = 60;
+        auto period = std::chrono::duration<double>(1.0 / std::clamp(target, 1, 1000));
+        auto wake = start + std::chrono::duration_cast<Clock::duration>(period);
+        if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+    }
+    return app::kExitOk;
+}
+
+void App::ScriptedFrame(double step) {
+    const auto start = Clock::now();
+    PumpEvents(false);
+    if (quit_) {
+        // The window was closed in the middle of a script: stop as the player asked.
+        std::fprintf(stderr, "hundred-missions: window closed, script stopped\n");
+        engine::Engine::Instance().Shutdown();
+        Close();
+        std::exit(app::kExitOk);
+    }
+    engine::Engine::Instance().RunFrame(static_cast<float>(step));
+    UpdateCapture(false);
+    DrawFrame(static_cast<float>(step));
+    Present();
+    AfterFrame();
+    RecordFrameTime(start);
+}
+
+bool App::SaveScreenshot(const std::filesystem::path& file) {
+    // Draw the frame as it stands and read it back before it is shown.
+    DrawFrame(0.0f);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (dw <= 0 || dh <= 0) return false;
+    std::vector<unsigned char> rows(static_cast<std::size_t>(dw) * dh * 3), flipped(rows.size());
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, dw, dh, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(dw) * 3;
+    for (int y = 0; y < dh; ++y)
+        std::copy_n(rows.data() + static_cast<std::size_t>(dh - 1 - y) * stride, stride,
+                    flipped.data() + static_cast<std::size_t>(y) * stride);
+    bool ok = WritePng(file, dw, dh, flipped);
+    if (!ok) Log::Error("desktop: cannot write the screenshot " + file.string());
+    return ok;
+}
+
+void App::PrintFrameStats() const {
+    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw).
+    const char* env = std::getenv("HM_FRAME_STATS");
+    if (!env) return;
+    long n = std::strtol(env, nullptr, 10);
+    if (n <= 0 || frameMs_.empty()) return;
+    std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frameMs_.size());
+    std::vector<float> last(frameMs_.end() - static_cast<std::ptrdiff_t>(count), frameMs_.end());
+    std::sort(last.begin(), last.end());
+    std::fprintf(stderr, "[info] desktop frame time over %zu frames: median %.2f ms, p90 %.2f ms, max %.2f ms\n", count,
+                 last[count / 2], last[std::min(count - 1, count * 9 / 10)], last.back());
+}
+
+class WindowDriver : public app::FrameDriver {
+public:
+    explicit WindowDriver(App& app) : app_(app) {}
+    void RunFrame(double step) override { app_.ScriptedFrame(step); }
+    bool Screenshot(const std::filesystem::path& file) override { return app_.SaveScreenshot(file); }
+
+private:
+    App& app_;
+};
+
+}  // namespace
+
+int RunDesktop(const app::AppOptions& options) {
+    App app(options);
+    if (int rc = app.Open(); rc != 0) return rc;
+
+    int rc = app::kExitOk;
+    if (!options.scriptPath.empty()) {
+        WindowDriver driver(app);
+        app::ScriptRunner runner(options, std::cout, std::cerr);
+        if (options.scriptPath == "-") {
+            rc = runner.Run(std::cin, "stdin", driver);
+        } else {
+            std::ifstream in(options.scriptPath);
+            if (!in) {
+                std::fprintf(stderr, "hundred-missions: cannot read the script %s\n", options.scriptPath.c_str());
+                return app::kExitBadOption;
+            }
+            rc = runner.Run(in, options.scriptPath, driver);
+        }
+        // With a script, --screenshot keeps the frame the script ended on.
+        if (!options.screenshotPath.empty()) app.SaveScreenshot(options.screenshotPath);
+    } else {
+        rc = app.RunInteractive();
+    }
+    app.PrintFrameStats();
+    return rc;
+}
+
+}  // namespace hm::desktop

@@ -1,0 +1,76 @@
+#include "app/desktop/ImGuiScreen.h"
+
+#include <imgui.h>
+
+#include <vector>
+
+namespace hm::desktop {
+
+void ImGuiScreen::BeginFrame(float uiScale) {
+    begun_ = false;
+    horizontal_ = 0;
+    firstInRow_ = true;
+    items_ = 0;
+    scale_ = uiScale;
+}
+
+void ImGuiScreen::EndFrame() {
+    if (begun_) {
+        ImGui::PopID();
+        ImGui::End();
+    }
+    begun_ = false;
+}
+
+void ImGuiScreen::Place() {
+    if (!begun_) {
+        ImGui::SetNextWindowPos(ImVec2(12.0f * scale_, 12.0f * scale_), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowBgAlpha(0.92f);
+        ImGui::Begin("Game data", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
+        ImGui::SetWindowFontScale(scale_ >= 1.25f ? 1.25f : 1.0f);
+        ImGui::PushID("hm-gui");
+        begun_ = true;
+    }
+    if (horizontal_ > 0) {
+        if (!firstInRow_) ImGui::SameLine();
+        firstInRow_ = false;
+    }
+    ++items_;
+}
+
+void ImGuiScreen::Label(std::string_view text) {
+    Place();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+bool ImGuiScreen::Button(std::string_view text) {
+    Place();
+    ImGui::PushID(items_);
+    std::string label(text);
+    bool pressed = ImGui::Button(label.empty() ? " " : label.c_str());
+    ImGui::PopID();
+    return pressed;
+}
+
+std::string ImGuiScreen::TextField(std::string_view text) {
+    Place();
+    std::vector<char> buf(text.begin(), text.end());
+    buf.resize(text.size() + 256, '\0');
+    ImGui::PushID(items_);
+    ImGui::SetNextItemWidth(220.0f * (scale_ >= 1.25f ? 1.25f : 1.0f));
+    ImGui::InputText("##field", buf.data(), buf.size());
+    ImGui::PopID();
+    return std::string(buf.data());
+}
+
+void ImGuiScreen::BeginHorizontal() {
+    ++horizontal_;
+    firstInRow_ = true;
+}
+
+void ImGuiScreen::EndHorizontal() {
+    if (horizontal_ > 0) --horizontal_;
+    firstInRow_ = true;
+}
+
+}  // namespace hm::desktop

@@ -1,0 +1,34 @@
+// The immediate-mode test screens (components' OnGUI) drawn with real Dear ImGui widgets in one window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/gui.h"
+
+namespace hm::desktop {
+
+class ImGuiScreen : public ImmediateGui {
+public:
+    // Call inside an ImGui frame, around Engine::DrawGui. The window opens only when something is drawn.
+    void BeginFrame(float uiScale);
+    void EndFrame();
+    bool windowOpen() const { return begun_; }
+    int itemsThisFrame() const { return items_; }
+
+    void Label(std::string_view text) override;
+    bool Button(std::string_view text) override;
+    std::string TextField(std::string_view text) override;
+    void BeginHorizontal() override;
+    void EndHorizontal() override;
+
+private:
+    void Place();
+    bool begun_ = false;
+    int horizontal_ = 0;
+    bool firstInRow_ = true;
+    int items_ = 0;
+    float scale_ = 1.0f;
+};
+
+}  // namespace hm::desktop
