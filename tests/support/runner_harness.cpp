@@ -64,10 +64,6 @@ std::string FormatStep(double step) {
 }  // namespace
 
 RunResult RunScript(const std::string& script, const RunOptions& options) {
-    RunResult result;
-    // A runner that stops early closes its input; the test must see EPIPE, not die of SIGPIPE.
-    ::signal(SIGPIPE, SIG_IGN);
-
     std::optional<TempDir> ownDir;
     fs::path dataDir = options.dataDir;
     if (dataDir.empty()) {
@@ -87,6 +83,16 @@ RunResult RunScript(const std::string& script, const RunOptions& options) {
         args.push_back(FormatStep(options.step));
     }
     for (const auto& a : options.extraArgs) args.push_back(a);
+    args.erase(args.begin());
+    return RunProcess(args, script);
+}
+
+RunResult RunProcess(const std::vector<std::string>& arguments, const std::string& script) {
+    RunResult result;
+    // A runner that stops early closes its input; the test must see EPIPE, not die of SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> args{HM_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
 
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

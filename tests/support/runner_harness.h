@@ -48,6 +48,10 @@ struct RunResult {
 // Runs `hundred-missions --headless --script -` with the script on standard input.
 RunResult RunScript(const std::string& script, const RunOptions& options = {});
 
+// Runs the game binary with exactly these arguments (no --headless or --data-dir added) and `input` on
+// standard input: for tests of the command line itself.
+RunResult RunProcess(const std::vector<std::string>& args, const std::string& input = {});
+
 // The first object of a dump whose path equals `path` (or ends with "/" + path), or null json.
 nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path);
 

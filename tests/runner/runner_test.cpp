@@ -1,0 +1,321 @@
+// The headless runner as a script author sees it: options, script errors, the script syntax, the
+// preference commands, frame arithmetic, the back key, kills and determinism.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/runner_harness.h"
+
+namespace hm::test {
+namespace {
+
+using nlohmann::json;
+
+// ---------------------------------------------------------------------------------------------------
+// Options
+
+struct OptionCase {
+    std::vector<std::string> args;
+    std::string named;  // the option the message must name
+};
+
+class BadOption : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(BadOption, ExitsWithTwoNamingTheOption) {
+    TempDir dir;
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin(), {"--data-dir", dir.path().string()});
+    RunResult r = RunProcess(args, "dump\n");
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
+    EXPECT_TRUE(r.dumps.empty()) << "nothing runs after a bad option";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOption,
+    ::testing::Values(OptionCase{{"--headless", "--script", "-", "--step", "0"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "-0.5"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "fast"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "nan"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--language", "Klingon"}, "--language"},
+                      OptionCase{{"--headless", "--script", "-", "--language", "english"}, "--language"},
+                      OptionCase{{"--headless", "--script", "-", "--seed", "1.5"}, "--seed"},
+                      OptionCase{{"--headless", "--script", "-", "--seed", "-3"}, "--seed"},
+                      OptionCase{{"--headless", "--script", "-", "--seed", "twelve"}, "--seed"},
+                      OptionCase{{"--headless", "--script", "-", "--frobnicate"}, "--frobnicate"},
+                      OptionCase{{"--headless", "--script", "/nonexistent/script.txt"}, "--script"},
+                      OptionCase{{"--headless"}, "--script"},
+                      OptionCase{{"--headless", "--script", "-", "--screenshot", "a.png"}, "--screenshot"}));
+
+TEST(Options, HelpListsEveryOptionAndExitsZero) {
+    RunResult r = RunProcess({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* opt : {"--headless", "--script", "--data-dir", "--language", "--seed", "--step", "--screenshot"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(Options, ScriptFileRunsLikeStandardInput) {
+    TempDir dir;
+    const auto script = dir.path() / "s.txt";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("frames 3\ndump\nbogus\n", f);
+        std::fclose(f);
+    }
+    RunResult r = RunProcess({"--headless", "--script", script.string(), "--data-dir", (dir.path() / "d").string(),
+                              "--seed", "1"});
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["frame"], 3);
+    // File scripts are named by their path in messages.
+    EXPECT_NE(r.err.find(script.string() + ":3: unknown command 'bogus'"), std::string::npos) << r.err;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Script errors
+
+struct ScriptErrorCase {
+    std::string script;
+    std::string message;  // "script:N: ..." (a prefix of the line printed)
+};
+
+class ScriptError : public ::testing::TestWithParam<ScriptErrorCase> {};
+
+TEST_P(ScriptError, StopsWithThreeNamingTheLine) {
+    RunResult r = RunScript(GetParam().script + "\ndump\n");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.dumps.empty()) << "the lines after the error do not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptError,
+    ::testing::Values(
+        ScriptErrorCase{"frobnicate", "script:1: unknown command 'frobnicate'"},
+        ScriptErrorCase{"frames 1\n\n# a comment\nframes x", "script:4: frames: expected a whole number"},
+        ScriptErrorCase{"frames", "script:1: usage: frames N"},
+        ScriptErrorCase{"frames 1 2", "script:1: usage: frames N"},
+        ScriptErrorCase{"seconds -1", "script:1: seconds: expected a number"},
+        ScriptErrorCase{"boot\npress NoSuch.Handler", "script:2: nothing to press bound to 'NoSuch.Handler'"},
+        ScriptErrorCase{"scene MainMenu\npress MainMenuManager.Quit",  // on the hidden exit panel
+                        "script:2: nothing to press bound to 'MainMenuManager.Quit'"},
+        ScriptErrorCase{"click NoSuch.Handler", "script:1: no button bound to 'NoSuch.Handler'"},
+        ScriptErrorCase{"scene Nowhere", "script:1: unknown scene 'Nowhere'"},
+        ScriptErrorCase{"scene \"Mission 1", "script:1: unclosed quote"},
+        ScriptErrorCase{"scene MainMenu\nkill 1", "script:2: no live enemy to kill within 60 s (killed 0 of 1)"},
+        ScriptErrorCase{"kill 0", "script:1: kill: expected a number of enemies"},
+        ScriptErrorCase{"kill 1 twice", "script:1: kill: unknown word 'twice'"},
+        ScriptErrorCase{"damage-player 5", "script:1: no player in the scene"},
+        ScriptErrorCase{"screenshot shot.png", "script:1: screenshot needs the window mode"},
+        ScriptErrorCase{"pref int Key 1.5", "script:1: pref int: expected a whole number"},
+        ScriptErrorCase{"pref int Key 99999999999", "script:1: pref int: expected a whole number"},
+        ScriptErrorCase{"pref float Key much", "script:1: pref float: expected a number"},
+        ScriptErrorCase{"pref double Key 1", "script:1: pref: the type is int, float or string"},
+        ScriptErrorCase{"language Klingon", "script:1: unknown language 'Klingon'"},
+        ScriptErrorCase{"frames 1\nlanguage Russian", "script:2: language must come before the first frame"},
+        ScriptErrorCase{"gui-press Save", "script:1: no immediate-mode button 'Save' on screen"},
+        ScriptErrorCase{"gui-type 0 hello", "script:1: no immediate-mode text field 0 on screen"},
+        ScriptErrorCase{"scene MainMenu\nset-value Nothing.Here 1", "script:2: no toggle, drop-down or slider bound to"},
+        ScriptErrorCase{"scene MainMenu\nset-value Setting_script.mute 2", "script:2: set-value: a toggle takes 0 or 1"},
+        ScriptErrorCase{"scene MainMenu\nset-value Setting_script.SetQuality 99",
+                        "script:2: set-value: a drop-down of"}));
+
+// ---------------------------------------------------------------------------------------------------
+// Syntax and the preference commands
+
+TEST(Script, CommentsAndQuotedArgumentsReachTheStore) {
+    RunResult r = RunScript(
+        "# a whole-line comment\n"
+        "   \n"
+        "pref string \"my key\" \"two words\"   # trailing comment\n"
+        "pref string quoted \"say \\\"hi\\\" # not a comment\"\n"
+        "pref string empty \"\"\n"
+        "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const json& prefs = r.Last()["prefs"];
+    EXPECT_EQ(prefs["my key"], "two words");
+    EXPECT_EQ(prefs["quoted"], "say \"hi\" # not a comment");
+    EXPECT_EQ(prefs["empty"], "");
+}
+
+TEST(Script, PrefThenDumpRoundTripsAndPersists) {
+    TempDir dir;
+    RunOptions opt;
+    opt.dataDir = dir.path();
+    RunResult first = RunScript(
+        "pref int playerMoney 1234\npref float volumeMusic 0.25\npref string playerName Ana\ndump\n"
+        "pref int playerMoney 77\ndump\n",
+        opt);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.dumps.size(), 2u);
+    EXPECT_EQ(first.dumps[0]["prefs"]["playerMoney"], 1234);
+    EXPECT_TRUE(first.dumps[0]["prefs"]["playerMoney"].is_number_integer());
+    EXPECT_DOUBLE_EQ(first.dumps[0]["prefs"]["volumeMusic"].get<double>(), 0.25);
+    EXPECT_EQ(first.dumps[0]["prefs"]["playerName"], "Ana");
+    EXPECT_EQ(first.dumps[1]["prefs"]["playerMoney"], 77);
+
+    // A second run on the same folder finds what the first one left.
+    RunResult second = RunScript("dump\npref-delete-all\ndump\n", opt);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    ASSERT_EQ(second.dumps.size(), 2u);
+    EXPECT_EQ(second.dumps[0]["prefs"]["playerMoney"], 77);
+    EXPECT_EQ(second.dumps[0]["prefs"]["playerName"], "Ana");
+    EXPECT_TRUE(second.dumps[1]["prefs"].empty());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Frames
+
+struct FrameCase {
+    double step;
+    std::string command;
+    int frames;
+};
+
+class FrameArithmetic : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameArithmetic, RunsTheFramesCoveringTheTime) {
+    RunOptions opt;
+    opt.step = GetParam().step;
+    RunResult r = RunScript("frames 2\ndump\n" + GetParam().command + "\ndump\n", opt);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[1]["frame"].get<int>() - r.dumps[0]["frame"].get<int>(), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameArithmetic,
+                         ::testing::Values(FrameCase{0.0, "frames 10", 10}, FrameCase{0.0, "frames 0", 0},
+                                           FrameCase{0.0, "seconds 1", 60}, FrameCase{0.0, "seconds 0", 0},
+                                           FrameCase{0.1, "seconds 0.5", 5}, FrameCase{0.1, "seconds 0.25", 3},
+                                           FrameCase{0.02, "seconds 1", 50}, FrameCase{0.5, "seconds 0.01", 1}));
+
+TEST(Script, BackKeyReachesTheNextFrameOnly) {
+    RunResult r = RunScript("scene MainMenu\nback\ndump\nframes 1\ndump\nframes 3\ndump\nback\nframes 1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    auto exitShown = [&](int i) { return FindObject(r.dumps[i], "ExitPanel")["active"].get<bool>(); };
+    EXPECT_FALSE(exitShown(0)) << "no frame has run since `back`";
+    EXPECT_TRUE(exitShown(1)) << "the next frame saw the key go down";
+    EXPECT_TRUE(exitShown(2)) << "later frames do not see it again";
+    EXPECT_FALSE(exitShown(3)) << "a second press hides the exit panel again";
+}
+
+TEST(Script, SetValueGoesThroughTheWidgetsSetter) {
+    RunResult r = RunScript("scene MainMenu\nset-value Setting_script.SetQuality 1\nframes 1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.Last()["qualityLevel"], 1);
+    EXPECT_EQ(r.Last()["prefs"]["SelectedQuality"], 1);
+}
+
+TEST(Script, QuittingTheAppEndsTheScript) {
+    RunResult r = RunScript("scene MainMenu\nclick MainMenuManager.Quit\nframes 5\ndump\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.dumps.empty());
+}
+
+TEST(Script, SceneThroughTheLevelServiceSetsTheLevelName) {
+    RunResult r = RunScript("scene \"Mission 1\"\ndump\nscene Level1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[0]["scene"], "Mission 1");
+    EXPECT_EQ(r.dumps[0]["level"], "Mission 1");
+    EXPECT_FALSE(r.dumps[0]["mission"].is_null());
+    EXPECT_EQ(r.dumps[0]["mission"]["randomEnimes"], 5);
+    EXPECT_EQ(r.dumps[0]["mission"]["spawnerGroup"], 0);
+    EXPECT_EQ(r.dumps[1]["scene"], "Level1");
+    EXPECT_TRUE(r.dumps[1]["mission"].is_null());
+    EXPECT_TRUE(r.dumps[1]["player"].is_null());
+}
+
+TEST(Script, DumpLogHoldsWhatWasLoggedSinceThePreviousDump) {
+    RunResult r = RunScript("scene MainMenu\ndump\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_FALSE(r.dumps[0]["log"].empty());
+    EXPECT_TRUE(r.dumps[1]["log"].empty());
+}
+
+TEST(Script, LanguageCommandChoosesTheTableBeforeTheFirstLookup) {
+    RunResult r = RunScript("language Russian\nscene MainMenu\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.Logged("LoadLanguage: Russian")) << r.err;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Kills
+
+struct KillCase {
+    std::string words;
+    int kills;
+    int headShots;
+};
+
+class Kill : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(Kill, CountsAsTheGameCountsAHit) {
+    RunResult r = RunScript("scene \"Mission 1\"\ndump\nkill " + GetParam().words + "\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    const json& before = r.dumps[0];
+    const json& after = r.dumps[1];
+    EXPECT_EQ(after["statics"]["LevelManager.EnimesToKill"], GetParam().kills);
+    EXPECT_EQ(after["statics"]["LevelManager.HeadShots"], GetParam().headShots);
+    EXPECT_EQ(after["enemies"]["dead"], GetParam().kills);
+    int gained = after["variables"]["playerMoney"].get<int>() - before["variables"]["playerMoney"].get<int>();
+    EXPECT_GE(gained, 30 * GetParam().kills);
+    EXPECT_LE(gained, 70 * GetParam().kills);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kill,
+                         ::testing::Values(KillCase{"1", 1, 0}, KillCase{"1 head", 1, 1},
+                                           KillCase{"1 head explosion", 1, 0}, KillCase{"1 head other", 1, 0},
+                                           KillCase{"1 other", 1, 0}, KillCase{"2 head", 2, 2},
+                                           // more than are alive at once: the runner waits for arrivals
+                                           KillCase{"5", 5, 0}));
+
+TEST(Kill, EnoughKillsWinTheMission) {
+    RunResult r = RunScript("scene \"Mission 1\"\nkill 5\nseconds 2\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& d = r.Last();
+    EXPECT_TRUE(FindObject(d, "WonMenu")["active"].get<bool>());
+    EXPECT_EQ(d["timeScale"], 0.0);
+    EXPECT_TRUE(d["levels"]["Mission 1"]["completed"].get<bool>());
+    EXPECT_TRUE(d["levels"]["Mission 1"]["star_3"].get<bool>());
+}
+
+TEST(Script, DamagePlayerGoesThroughTheKit) {
+    RunResult r = RunScript("scene \"Mission 1\"\ndamage-player 30\ndump\ndamage-player 500\nseconds 3\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_FLOAT_EQ(r.dumps[0]["player"]["hitPoints"].get<float>(), 70.0f);
+    EXPECT_FLOAT_EQ(r.dumps[1]["player"]["hitPoints"].get<float>(), 0.0f);
+    EXPECT_TRUE(FindObject(r.dumps[1], "LoseMenu")["active"].get<bool>()) << "the player's death shows the lost menu";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Determinism
+
+TEST(Determinism, SameSeedStepAndScriptGiveTheSameDumps) {
+    const std::string script =
+        "boot\nseconds 5\ndump\nscene \"Mission 7\"\nseconds 3\nkill 3\ndump\nseconds 4\nkill 2 head\ndump\n";
+    TempDir dir;
+    RunOptions opt;
+    opt.dataDir = dir.path() / "store";
+    opt.seed = 42;
+    RunResult a = RunScript(script, opt);
+    std::filesystem::remove_all(opt.dataDir);
+    RunResult b = RunScript(script, opt);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    ASSERT_EQ(a.dumps.size(), 3u);
+    ASSERT_EQ(a.dumps.size(), b.dumps.size());
+    for (std::size_t i = 0; i < a.dumps.size(); ++i) EXPECT_EQ(a.dumps[i], b.dumps[i]) << "dump " << i;
+    EXPECT_EQ(a.out, b.out);
+}
+
+}  // namespace
+}  // namespace hm::test
