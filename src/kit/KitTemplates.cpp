@@ -47,7 +47,8 @@ struct WeaponSpec {
 };
 
 // Inventory positions: 0 empty hands, 1 machete, 2 knife, 3 pistol, 4 shotgun, 5 MP5, 6 AK48, 7 M16,
-// 8 sniper, 9 the frag grenade (weapon number 10).
+// 8 sniper, 9 a light machine gun (outside the switch cycle, given only by give-all), 10 the frag grenade
+// (weapon number 10).
 const WeaponSpec kWeapons[] = {
     {"Hands", 0, WeaponKind::Melee, 10, 1.6f, 0.5f, 0, 0, 0, 0, false, "punch", {0.86f, 0.68f, 0.54f, 1}, {0.09f, 0.09f, 0.12f}},
     {"Machete", 1, WeaponKind::Melee, 45, 2.2f, 0.55f, 0, 0, 0, 0, false, "swing", {0.72f, 0.74f, 0.78f, 1}, {0.03f, 0.07f, 0.55f}},
@@ -58,6 +59,7 @@ const WeaponSpec kWeapons[] = {
     {"AK48", 6, WeaponKind::Hitscan, 32, 110, 0.11f, 30, 180, 270, 0.02f, true, "shot_ak48", {0.46f, 0.30f, 0.16f, 1}, {0.06f, 0.12f, 0.66f}},
     {"M16", 7, WeaponKind::Hitscan, 28, 120, 0.10f, 30, 180, 270, 0.014f, true, "shot_m16", {0.20f, 0.22f, 0.20f, 1}, {0.055f, 0.11f, 0.70f}},
     {"Sniper", 8, WeaponKind::Hitscan, 100, 250, 1.1f, 5, 40, 60, 0.001f, false, "shot_sniper", {0.24f, 0.30f, 0.22f, 1}, {0.06f, 0.10f, 0.95f}},
+    {"M249", 9, WeaponKind::Hitscan, 26, 100, 0.08f, 100, 200, 400, 0.03f, true, "shot_m249", {0.14f, 0.15f, 0.12f, 1}, {0.08f, 0.14f, 0.80f}},
 };
 
 const Vec3 kViewPosition{0.22f, -0.20f, 0.42f};

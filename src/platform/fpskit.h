@@ -170,7 +170,7 @@ class PlayerWeapons : public Component {
 public:
     std::vector<GameObject*> weaponOrder;
     int currentWeapon = 0;  // position in weaponOrder of the selected weapon
-    int grenadeWeapon = 9;  // position of the frag grenade
+    int grenadeWeapon = 10;  // position of the frag grenade
     bool throwingGrenade = false;
 
     WeaponBehavior* WeaponAt(int position) const;
