@@ -32,7 +32,9 @@ bool LaunchURL::IsAllowedAddress(std::string_view url) {
 
 void LaunchURL::urlLinkOrWeb() {
     if (!IsAllowedAddress(URL)) {
-        Log::Warning("LaunchURL: refused to open \"" + URL + "\": only http, https and mailto addresses are opened",
+        std::string shown = URL;  // one log line, whatever the address holds
+        std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+        Log::Warning("LaunchURL: refused to open \"" + shown + "\": only http, https and mailto addresses are opened",
                      gameObject());
         return;
     }
