@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/fpskit.h"
+#include "platform/math.h"
 
 namespace hm::app {
 
@@ -18,18 +20,20 @@ public:
     static bool MissionOver();
 
     // Figures for the log line at the end of a run.
-    int shotsFired() const { return shots_; }
+    int roundsFired() const { return rounds_; }
     int grenadesThrown() const { return grenades_; }
     int packsUsed() const { return packs_; }
 
 private:
     std::int64_t frame_ = 0;
-    int shots_ = 0, grenades_ = 0, packs_ = 0;
+    int rounds_ = 0, roundsLeft_ = 0, grenades_ = 0, packs_ = 0;
     float grenadeCooldown_ = 0.0f, packCooldown_ = 0.0f;
     float stuckTimer_ = 0.0f, detourTimer_ = 0.0f;
     float detourSign_ = 1.0f;
-    float lastDistance_ = 1e9f;
+    float hiddenTimer_ = 0.0f;
+    Vec3 lastPosition_;
     bool fireWasHeld_ = false;
+    const WeaponBehavior* lastGun_ = nullptr;
 };
 
 }  // namespace hm::app

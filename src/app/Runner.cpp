@@ -353,7 +353,7 @@ private:
             Frame(&in);
         }
         std::ostringstream line;
-        line << "autoplay: " << ran << " frames, " << bot.shotsFired() << " shots, " << bot.grenadesThrown()
+        line << "autoplay: " << ran << " frames, " << bot.roundsFired() << " rounds, " << bot.grenadesThrown()
              << " grenades, " << bot.packsUsed() << " health packs" << (Autoplayer::MissionOver() ? ", mission over" : "");
         Log::Info(line.str());
     }
