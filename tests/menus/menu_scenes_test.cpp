@@ -8,6 +8,9 @@
 #include "menus/LevelMenu.h"
 #include "menus/MainMenuManager.h"
 #include "menus/RatingSystem.h"
+#include "menus/Setting_script.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
 #include "platform/levels.h"
 #include "scenes/Game.h"
 
@@ -99,6 +102,26 @@ TEST_F(MenuScenesTest, RatingRowAnimatesFromTheCurrentRating) {
     EXPECT_EQ(rating->ratingAnimator->currentState(), "Rating5_f3");
     ASSERT_TRUE(Find("Star1")->GetComponent<Button>()->Tap());
     EXPECT_EQ(rating->ratingAnimator->currentState(), "Rating1_f5");
+}
+
+TEST_F(MenuScenesTest, SettingsScreenFrameRateChoices) {
+    Switch("MainMenu");
+    auto* m = FindComponent<MainMenuManager>();
+    m->SettingButtonPressed();
+    Frames(2);
+    auto* s = FindComponent<Setting_script>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->started());
+    EXPECT_EQ(s->FrameRateDropDown->value(), 2);
+    EXPECT_EQ(s->QualityDropDown->value(), 2);
+    s->FrameRateDropDown->setValue(3);
+    EXPECT_EQ(Device::targetFrameRate(), 60);
+    EXPECT_EQ(PlayerPrefs::GetInt("FrameRates"), 3);
+    s->SetFrameRate(4);  // not one of the four choices: nothing changes
+    EXPECT_EQ(Device::targetFrameRate(), 60);
+    EXPECT_EQ(PlayerPrefs::GetInt("FrameRates"), 3);
+    // The menu's sound switch is the settings panel's, bound to its mute.
+    EXPECT_EQ(m->toggleAudioMute, s->gameObject()->GetComponentInChildren<Toggle>());
 }
 
 TEST_F(MenuScenesTest, LevelMenuStartsWithBothWorldPanelsShownAndIsWired) {

@@ -22,26 +22,22 @@ inline constexpr const char* kOpenLevelMap =
     "seconds 1.0\n"
     "seconds 0.6\n";
 
-inline const json& Obj(const json& dump, const std::string& path) {
-    static const json kNull;
-    const json& o = test::FindObject(dump, path);
-    return o.is_null() ? kNull : o;
-}
+inline json Obj(const json& dump, const std::string& path) { return test::FindObject(dump, path); }
 
 inline bool Shown(const json& dump, const std::string& path) {
-    const json& o = Obj(dump, path);
+    const json o = Obj(dump, path);
     EXPECT_FALSE(o.is_null()) << "no object " << path << " in the dump";
     return !o.is_null() && o.value("shown", false);
 }
 
 inline bool Active(const json& dump, const std::string& path) {
-    const json& o = Obj(dump, path);
+    const json o = Obj(dump, path);
     EXPECT_FALSE(o.is_null()) << "no object " << path << " in the dump";
     return !o.is_null() && o.value("active", false);
 }
 
 inline std::string TextOf(const json& dump, const std::string& path) {
-    const json& o = Obj(dump, path);
+    const json o = Obj(dump, path);
     EXPECT_FALSE(o.is_null()) << "no object " << path << " in the dump";
     return o.is_null() ? std::string() : o.value("text", std::string());
 }
