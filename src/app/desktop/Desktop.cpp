@@ -37,8 +37,9 @@
 namespace hm::desktop {
 namespace {
 
-// Look movement per pixel of mouse motion, in the kit's pointer units.
-constexpr float kLookPerPixel = 0.1f;
+// Look movement per pixel of mouse motion: one pointer unit per pixel (the kit turns 0.1 degree x
+// sensitivity per unit).
+constexpr float kLookPerPixel = 1.0f;
 
 using Clock = std::chrono::steady_clock;
 

@@ -53,7 +53,6 @@ uniform float uMuzzle;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 l = normalize(-uLightDir);
     vec3 v = normalize(uEye - vWorld);
     float diff = max(dot(n, l), 0.0);
@@ -61,16 +60,18 @@ void main() {
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * diff;
     vec3 base = uColor.rgb;
+    float dist = length(uEye - vWorld);
     if (uGrid > 0.5) {
-        // Floors and walls get a faint tiling so that distance and motion read.
-        vec2 cell = floor(vec2(vWorld.x + vWorld.y * 0.0, vWorld.z + vWorld.y) / 2.0);
-        float checker = mod(cell.x + cell.y, 2.0);
-        vec2 f = fract(vec2(vWorld.x, vWorld.z + vWorld.y) / 2.0);
-        float line = step(0.97, max(f.x, f.y));
-        base *= (0.93 + 0.07 * checker) * (1.0 - 0.12 * line);
+        // Floors and walls get a faint 2 m tiling so that distance and motion read.
+        vec3 an = abs(n);
+        vec2 uv = (an.y > 0.5 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy)) / 2.0;
+        float checker = mod(floor(uv.x) + floor(uv.y), 2.0);
+        vec2 g = abs(fract(uv - 0.5) - 0.5) / max(fwidth(uv), vec2(1e-4));
+        float line = 1.0 - min(min(g.x, g.y), 1.0);
+        float near = clamp(1.0 - dist / 70.0, 0.0, 1.0);
+        base *= (0.94 + 0.06 * checker * near) * (1.0 - 0.18 * line * near);
     }
     vec3 lit = base * (uAmbient * hemi + uLightColor * diff) + uLightColor * spec;
-    float dist = length(uEye - vWorld);
     lit += base * vec3(1.0, 0.75, 0.4) * uMuzzle * max(0.0, 1.0 - dist / 9.0) * 1.4;
     vec3 col = mix(lit, base, clamp(uEmissive, 0.0, 1.0));
     col = mix(col, vec3(1.0), clamp(uFlash, 0.0, 1.0) * 0.85);
@@ -415,13 +416,14 @@ bool WorldRenderer::Draw(const PixelRect& view, float realDelta) {
 
     // The held weapon's feedback.
     float recoil = 0.0f, muzzle = 0.0f;
-    bool muzzleGun = false;
+    bool muzzleGun = false, kitFlash = false;
     if (auto* rig = camObj->GetComponent<CameraControl>()) {
         if (PlayerWeapons* pw = rig->weapons()) {
             if (WeaponBehavior* w = pw->Current()) {
                 recoil = std::clamp(w->recoil, 0.0f, 1.0f);
                 muzzle = std::clamp(w->muzzleFlash / 0.06f, 0.0f, 1.0f);
                 muzzleGun = w->kind == WeaponKind::Hitscan;
+                kitFlash = w->muzzleObj != nullptr;  // the gun shows its own flash shape
             }
         }
     }
@@ -505,14 +507,13 @@ bool WorldRenderer::Draw(const PixelRect& view, float realDelta) {
     // The view layer: the held weapon over the world in its own depth range, kicked back by the recoil.
     if (!viewModel.empty() || muzzle > 0.0f) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        Mat4 kick;  // in view space: back towards the eye, a little up, and pitched up
-        float ang = recoil * 7.0f * kPi / 180.0f;
+        // The kit pushes the gun back on a shot; the view layer adds a small upward kick of the muzzle.
+        Mat4 kick;
+        float ang = recoil * 4.0f * kPi / 180.0f;
         kick.at(1, 1) = std::cos(ang);
         kick.at(1, 2) = -std::sin(ang);
         kick.at(2, 1) = std::sin(ang);
         kick.at(2, 2) = std::cos(ang);
-        kick.at(1, 3) = recoil * 0.015f;
-        kick.at(2, 3) = recoil * 0.07f;
         Mat4 vmView = kick * viewM;
         Mat4 vmProj = Perspective(std::min(fov, 65.0f), aspect, 0.01f, 20.0f);
         Mat4 vmVp = vmProj * vmView;
@@ -533,7 +534,7 @@ bool WorldRenderer::Draw(const PixelRect& view, float realDelta) {
                 muzzleView = tv;
             }
         }
-        if (muzzle > 0.0f) {
+        if (muzzle > 0.0f && !kitFlash) {
             // A star of two flattened blocks, drawn unlit, turned a little each frame.
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);

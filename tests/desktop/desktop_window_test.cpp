@@ -1,0 +1,272 @@
+// The window mode, played through a virtual X display: a script walks the main menu, the armory, the
+// level map and a mission with shots fired, taking a screenshot at each; every screen must show
+// something, and something other than the screen before.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "support/runner_harness.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((fs::path(dir) / tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs argv[0] (searched on PATH) with the environment changed by `setEnv` (an empty value unsets).
+ProcessResult Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& setEnv, const fs::path& logDir) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv(*e);
+        auto eq = kv.find('=');
+        if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (auto& [k, v] : setEnv) {
+        if (v.empty()) env.erase(k);
+        else env[k] = v;
+    }
+    std::vector<std::string> envStrings;
+    for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp, argv;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argsCopy = args;
+    for (auto& s : argsCopy) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    const fs::path outFile = logDir / "stdout.txt", errFile = logDir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ProcessResult r;
+    int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    return r;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool ok() const { return w > 0 && h > 0; }
+    const unsigned char* at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * w + x) * 3; }
+};
+
+Picture Load(const fs::path& file) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 3);
+    if (!data) return Picture{};
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+// Spread of the brightness over the picture: 0 for a flat (blank) frame.
+double BrightnessSpread(const Picture& p) {
+    double sum = 0, sq = 0;
+    const std::size_t n = static_cast<std::size_t>(p.w) * p.h;
+    for (std::size_t i = 0; i < n; ++i) {
+        double l = 0.3 * p.rgb[3 * i] + 0.59 * p.rgb[3 * i + 1] + 0.11 * p.rgb[3 * i + 2];
+        sum += l;
+        sq += l * l;
+    }
+    double mean = sum / static_cast<double>(n);
+    return std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
+}
+
+// Share of pixels that differ clearly between two pictures of the same size.
+double ChangedShare(const Picture& a, const Picture& b) {
+    if (a.w != b.w || a.h != b.h) return 1.0;
+    std::size_t changed = 0;
+    const std::size_t n = static_cast<std::size_t>(a.w) * a.h;
+    for (std::size_t i = 0; i < n; ++i) {
+        int d = std::abs(a.rgb[3 * i] - b.rgb[3 * i]) + std::abs(a.rgb[3 * i + 1] - b.rgb[3 * i + 1]) +
+                std::abs(a.rgb[3 * i + 2] - b.rgb[3 * i + 2]);
+        if (d > 24) ++changed;
+    }
+    return static_cast<double>(changed) / static_cast<double>(n);
+}
+
+// Mean colour of a canvas region.
+void MeanColour(const Picture& p, int x0, int y0, int x1, int y1, double out[3]) {
+    out[0] = out[1] = out[2] = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n)
+            for (int c = 0; c < 3; ++c) out[c] += p.at(x, y)[c];
+    for (int c = 0; c < 3; ++c) out[c] /= std::max(1, n);
+}
+
+std::vector<std::string> WindowCommand(const fs::path& script, const fs::path& data, const std::string& language) {
+    return {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", HM_BINARY, "--script", script.string(), "--data-dir",
+            data.string(), "--language", language, "--seed", "7"};
+}
+
+const std::map<std::string, std::string> kQuietAudio{{"SDL_AUDIODRIVER", "dummy"}};
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    hm::test::TempDir dir_;
+};
+
+TEST_F(DesktopWindow, ScreensOfTheGameThroughAMission) {
+    const fs::path shots = dir_.path() / "shots";
+    const std::vector<std::string> names = {"menu", "armory", "map", "mission", "firing"};
+    std::ofstream(dir_.path() / "play.txt") << "boot\n"
+                                               "seconds 4\n"
+                                               "press PanelSwitch.Hide\n"
+                                               "frames 2\n"
+                                               "screenshot " << (shots / "menu.png").string() << "\n"
+                                               "press MainMenuManager.ShopButtonPressed\n"
+                                               "seconds 1\n"
+                                               "screenshot " << (shots / "armory.png").string() << "\n"
+                                               "press MainMenuManager.BackButtonPressed\n"
+                                               "seconds 1\n"
+                                               "press MainMenuManager.PlayButtonPressed\n"
+                                               "seconds 1\n"
+                                               "press MainMenuManager.LevelMenu\n"
+                                               "seconds 3\n"
+                                               "press HouseInterstitial.Close\n"
+                                               "frames 2\n"
+                                               "press LevelMenu.World1buttonPressed\n"
+                                               "seconds 1\n"
+                                               "screenshot " << (shots / "map.png").string() << "\n"
+                                               "press \"LevelGrid.LoadLevel(Mission 1)\"\n"
+                                               "seconds 3\n"
+                                               "screenshot " << (shots / "mission.png").string() << "\n"
+                                               "autoplay 3\n"
+                                               "screenshot " << (shots / "firing.png").string() << "\n";
+    ProcessResult r = Spawn(WindowCommand(dir_.path() / "play.txt", dir_.path() / "data", "English"), kQuietAudio, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+
+    std::vector<Picture> pictures;
+    for (const auto& n : names) {
+        Picture p = Load(shots / (n + ".png"));
+        ASSERT_TRUE(p.ok()) << n << ".png was not written";
+        EXPECT_EQ(p.w, 1280) << n;
+        EXPECT_EQ(p.h, 720) << n;
+        EXPECT_GT(BrightnessSpread(p), 12.0) << n << " looks blank";
+        if (!pictures.empty()) {
+            EXPECT_GT(ChangedShare(pictures.back(), p), 0.03) << n << " is the same as the screen before it";
+        }
+        pictures.push_back(std::move(p));
+    }
+
+    // The mission is seen in 3D: sky above the horizon (blue over red), the floor below it lit and not
+    // black, and the crosshair's white at the centre of the screen.
+    const Picture& mission = pictures[3];
+    double sky[3], floor[3];
+    MeanColour(mission, 500, 150, 780, 250, sky);
+    MeanColour(mission, 300, 560, 700, 700, floor);
+    EXPECT_GT(sky[2], sky[0] + 20) << "no sky above the arena";
+    EXPECT_GT(floor[0] + floor[1] + floor[2], 120.0) << "the floor is dark";
+    int whiteNearCentre = 0;
+    for (int y = 345; y < 375; ++y)
+        for (int x = 625; x < 655; ++x) {
+            const unsigned char* c = mission.at(x, y);
+            if (c[0] > 220 && c[1] > 220 && c[2] > 220) ++whiteNearCentre;
+        }
+    EXPECT_GT(whiteNearCentre, 10) << "no crosshair";
+
+    // The bot fired: the dump-free run reports its shots on standard error.
+    auto at = r.err.find("autoplay: ");
+    ASSERT_NE(at, std::string::npos);
+    std::string report = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_EQ(report.find(" 0 shots"), std::string::npos) << report;
+}
+
+TEST_F(DesktopWindow, RussianTextIsDrawnWithCyrillicGlyphs) {
+    // The same main menu in English and in Russian: the labels change, so the pictures differ where the
+    // text is, and neither is blank (a missing glyph range would draw the Russian labels as nothing).
+    auto shoot = [&](const std::string& language) {
+        const fs::path file = dir_.path() / (language + ".png");
+        std::ofstream(dir_.path() / (language + ".txt")) << "boot\nseconds 4\npress PanelSwitch.Hide\nframes 2\n"
+                                                         << "screenshot " << file.string() << "\n";
+        ProcessResult r = Spawn(WindowCommand(dir_.path() / (language + ".txt"), dir_.path() / ("data-" + language), language),
+                      kQuietAudio, dir_.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return Load(file);
+    };
+    Picture en = shoot("English"), ru = shoot("Russian");
+    ASSERT_TRUE(en.ok());
+    ASSERT_TRUE(ru.ok());
+    EXPECT_GT(ChangedShare(en, ru), 0.005);
+    // Text pixels (near white) in the title bar exist in both languages.
+    auto textPixels = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const unsigned char* c = p.at(x, y);
+                if (c[0] > 200 && c[1] > 200 && c[2] > 190) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(textPixels(en), 200);
+    EXPECT_GT(textPixels(ru), 200);
+}
+
+TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {
+    hm::test::TempDir dir;
+    std::ofstream(dir.path() / "s.txt") << "boot\n";
+    ProcessResult r = Spawn({HM_BINARY, "--script", (dir.path() / "s.txt").string(), "--data-dir", (dir.path() / "data").string()},
+                  {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("hundred-missions: no display found ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Run with --headless --script FILE to play without a window."), std::string::npos) << r.err;
+}
+
+}  // namespace
