@@ -269,15 +269,8 @@ private:
     void Language(const std::string& name) {
         SystemLanguage lang = SystemLanguageFromName(name);
         if (SystemLanguageName(lang) != name) Fail("unknown language " + Quote(name));
-        auto& engine = Engine::Instance();
-        if (engine.config().language == name) return;
-        // The device language is read once, by the first lookup of the string table; the engine takes it
-        // from its configuration, so the runner restarts the engine with the new language before any frame.
-        if (Time::frameCount() > 0) Fail("language must come before the first frame (the table is read at the first lookup)");
-        engine::EngineConfig config = engine.config();
-        config.language = name;
-        engine.Shutdown();
-        engine.Init(config);
+        // The device's setting; the string table reads it at its first lookup and keeps that table.
+        Engine::Instance().SetLanguage(name);
     }
 
     void Kill(const std::vector<std::string>& w) {

@@ -1,5 +1,6 @@
 // The headless runner as a script author sees it: options, script errors, the script syntax, the
 // preference commands, frame arithmetic, the back key, kills and determinism.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"pref float Key much", "script:1: pref float: expected a number"},
         ScriptErrorCase{"pref double Key 1", "script:1: pref: the type is int, float or string"},
         ScriptErrorCase{"language Klingon", "script:1: unknown language 'Klingon'"},
-        ScriptErrorCase{"frames 1\nlanguage Russian", "script:2: language must come before the first frame"},
         ScriptErrorCase{"gui-press Save", "script:1: no immediate-mode button 'Save' on screen"},
         ScriptErrorCase{"gui-type 0 hello", "script:1: no immediate-mode text field 0 on screen"},
         ScriptErrorCase{"scene MainMenu\nset-value Nothing.Here 1", "script:2: no toggle, drop-down or slider bound to"},
@@ -243,6 +243,30 @@ TEST(Script, LanguageCommandChoosesTheTableBeforeTheFirstLookup) {
     RunResult r = RunScript("language Russian\nscene MainMenu\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.Logged("LoadLanguage: Russian")) << r.err;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Immediate-mode screens
+
+TEST(Gui, TypingAndPressingReachTheNextFramesDrawing) {
+    RunResult r = RunScript(
+        "scene Level1\ndump\ngui-type 0 \"Ana Lee\"\ngui-press Save\ndump\nframes 1\ndump\nframes 1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 4u);
+    const json& gui = r.dumps[0]["gui"];
+    EXPECT_NE(std::find(gui.begin(), gui.end(), json{{"button", "Save"}}), gui.end()) << gui.dump();
+    EXPECT_NE(std::find(gui.begin(), gui.end(), json{{"label", "Stats"}}), gui.end()) << gui.dump();
+    EXPECT_FALSE(r.dumps[1]["prefs"].contains("playerName")) << "nothing is played before the next frame";
+    EXPECT_EQ(r.dumps[2]["variables"]["playerName"], "Ana Lee");
+    EXPECT_EQ(r.dumps[2]["prefs"]["playerName"], "Ana Lee") << "typed, then saved in the same frame";
+    const json& later = r.dumps[3]["gui"];
+    EXPECT_NE(std::find(later.begin(), later.end(), json{{"field", "Ana Lee"}}), later.end()) << later.dump();
+}
+
+TEST(Gui, OnePressReachesOneFrame) {
+    RunResult r = RunScript("scene Level1\ngui-press Save\nframes 1\npref-delete-all\nframes 3\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.Last()["prefs"].empty()) << "the press saved once, in the first frame only";
 }
 
 // ---------------------------------------------------------------------------------------------------
