@@ -25,6 +25,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/log.h"
 
@@ -39,7 +40,12 @@ constexpr auto kFlushInterval = std::chrono::milliseconds(250);
 enum : int { kTypeInt = 0, kTypeFloat = 1, kTypeString = 2 };
 
 using Clock = std::chrono::steady_clock;
-using ValueMap = std::map<std::string, PrefValue, std::less<>>;
+// Looked up by string_view without building a string (the every-frame saves go through here).
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using ValueMap = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
 
 struct Batch {
     bool deleteAll = false;
@@ -393,6 +399,11 @@ bool PrefStore::Open(const std::filesystem::path& dir) {
     }
 
     s.CloseDb();
+    if (!std::filesystem::exists(s.file, ec)) {
+        Log::Error("Preference store " + s.file.string() + " cannot be created (" + why +
+                   "); this session's settings are kept in memory only");
+        return false;
+    }
     std::filesystem::path movedTo;
     if (!s.MoveAside(movedTo)) {
         Log::Error("Preference store " + s.file.string() + " cannot be used (" + why +
@@ -465,7 +476,9 @@ void PrefStore::DeleteAll() {
 }
 
 std::vector<std::pair<std::string, PrefValue>> PrefStore::Snapshot() const {
-    return {impl_->values.begin(), impl_->values.end()};
+    std::vector<std::pair<std::string, PrefValue>> out(impl_->values.begin(), impl_->values.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
 }
 
 void PrefStore::Flush() {
