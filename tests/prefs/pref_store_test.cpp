@@ -241,6 +241,35 @@ TEST_F(PrefStoreTest, DeleteAllRemovesEveryKeyAndLaterSetsSurvive) {
     EXPECT_EQ(empty.changeCount(), 0u) << "wiping an empty store changes nothing";
 }
 
+// A write that fails (here: another program holds the file's write lock) is reported and retried in full
+// at the next flush, so no change is lost.
+TEST_F(PrefStoreTest, FailedWriteIsLoggedAndRetriedWithNothingLost) {
+    PrefStore s;
+    ASSERT_TRUE(s.Open(dir.path()));
+    s.SetInt("before", 1);
+    s.SetString("wiped", "x");
+    s.Flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.DeleteAll();
+    s.SetInt("before", 1);
+    s.SetInt("during", 2);
+    s.Flush();  // waits out the lock, fails
+    EXPECT_TRUE(ErrorLoggedContaining("could not write"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    s.Flush();  // nothing new changed, yet everything is written again
+    s.Close();
+    PrefStore again;
+    ASSERT_TRUE(again.Open(dir.path()));
+    EXPECT_EQ(again.GetInt("before", 0), 1);
+    EXPECT_EQ(again.GetInt("during", 0), 2);
+    EXPECT_FALSE(again.HasKey("wiped"));
+}
+
 // A store file that cannot be used is kept under a new name, an error is logged, and a fresh store starts.
 struct BadFile {
     const char* name;
