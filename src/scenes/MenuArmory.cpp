@@ -141,7 +141,7 @@ void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKe
     Button* b = LocButton("GunButton", row, Rect{kLoadout.x + 16, y, 200, 50}, titleKey, kButton, 22.0f);
     marker->GunButton = b;
     GameObject* lock = kit::Panel("LockImage", row, Rect{kLoadout.x + 16, y, 200, 50}, Color{0.02f, 0.03f, 0.05f, 0.72f});
-    GameObject* icon = kit::Panel("LockIcon", lock, Rect{kLoadout.x + 98, y + 9, 32, 32}, kText);
+    GameObject* icon = kit::Panel("LockIcon", lock, Rect{kLoadout.x + 180, y + 13, 24, 24}, kText);
     icon->GetComponent<Image>()->sprite = "lock";
     marker->LockImage = lock;
     marker->EquipedText = kit::Panel("EquipedText", row, Rect{kLoadout.x + 224, y + 8, 60, 34}, kGood, false);

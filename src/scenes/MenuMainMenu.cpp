@@ -12,6 +12,7 @@
 #include "menus/LoadingBar.h"
 #include "menus/MainMenuManager.h"
 #include "menus/ModalByScript.h"
+#include "menus/RatingStarsView.h"
 #include "menus/RatingSystem.h"
 #include "menus/Setting_script.h"
 #include "menus/SettingsPanelBuilder.h"
@@ -66,10 +67,15 @@ TitleParts BuildTitleColumn(MainMenuManager* m) {
     stars->AddComponent<Animator>();
     auto* rating = stars->AddComponent<RatingSystem>();
     rating->ratingAnimator = stars->GetComponent<Animator>();
+    auto* view = stars->AddComponent<RatingStarsView>();
+    view->animator = rating->ratingAnimator;
     for (int i = 1; i <= 5; ++i) {
         Button* star = kit::MakeButton("Star" + std::to_string(i), stars, Rect{66.0f + (i - 1) * 66.0f, 570, 58, 52}, "",
                                        kPanelLight);
-        if (auto* img = star->gameObject()->GetComponent<Image>()) img->sprite = "star";
+        if (auto* img = star->gameObject()->GetComponent<Image>()) {
+            img->sprite = "star_empty";
+            view->stars[static_cast<std::size_t>(i - 1)] = img;
+        }
         Clicky(star);
         const float value = static_cast<float>(i);
         Bind(star, "RatingSystem.setRating(" + std::to_string(i) + ")", [rating, value] { rating->setRating(value); });
@@ -100,6 +106,15 @@ void BuildMainMenuScene() {
     LocLabel("GameName", top, Rect{40, 14, 600, 56}, "menu_game_title", 40.0f, TextAlign::Left);
     kit::Panel("Coin", top, Rect{1040, 26, 32, 32}, kAccent);
     m->MoneyText = kit::Label("MoneyText", top, Rect{1080, 18, 180, 48}, "0", 32.0f, TextAlign::Left);
+
+    // The title state's right side: a target badge and the campaign line, covered by any sub-screen.
+    GameObject* art = kit::Group("TitleArt", nullptr, kRightArea);
+    kit::Panel("RingOuter", art, Rect{725, 170, 240, 240}, Color{0.72f, 0.18f, 0.16f, 0.85f});
+    kit::Panel("RingMiddle", art, Rect{755, 200, 180, 180}, Color{0.04f, 0.05f, 0.07f, 1});
+    kit::Panel("RingInner", art, Rect{795, 240, 100, 100}, kAccent);
+    kit::Panel("CrossH", art, Rect{705, 286, 280, 8}, kText);
+    kit::Panel("CrossV", art, Rect{841, 150, 8, 280}, kText);
+    LocLabel("Tagline", art, Rect{450, 460, 790, 50}, "menu_tagline", 30.0f, TextAlign::Center, kTextDim);
 
     TitleParts title = BuildTitleColumn(m);
     m->mainMenu = title.panel;

@@ -7,6 +7,7 @@
 #include "menus/BackGrounddSound_Script.h"
 #include "menus/LevelMenu.h"
 #include "menus/MainMenuManager.h"
+#include "menus/RatingStarsView.h"
 #include "menus/RatingSystem.h"
 #include "menus/Setting_script.h"
 #include "platform/device.h"
@@ -102,6 +103,34 @@ TEST_F(MenuScenesTest, RatingRowAnimatesFromTheCurrentRating) {
     EXPECT_EQ(rating->ratingAnimator->currentState(), "Rating5_f3");
     ASSERT_TRUE(Find("Star1")->GetComponent<Button>()->Tap());
     EXPECT_EQ(rating->ratingAnimator->currentState(), "Rating1_f5");
+}
+
+TEST_F(MenuScenesTest, StarRowDrawsTheRatingThePlayerTapped) {
+    Switch("MainMenu");
+    auto filled = [] {
+        int n = 0;
+        for (int i = 1; i <= 5; ++i)
+            if (Find("Star" + std::to_string(i))->GetComponent<Image>()->sprite == "star") ++n;
+        return n;
+    };
+    Seconds(0.5f);
+    EXPECT_EQ(filled(), 1);
+    ASSERT_TRUE(Find("Star4")->GetComponent<Button>()->Tap());
+    Seconds(0.5f);
+    EXPECT_EQ(filled(), 4);
+    ASSERT_TRUE(Find("Star2")->GetComponent<Button>()->Tap());
+    Seconds(0.5f);
+    EXPECT_EQ(filled(), 2);
+}
+
+TEST(RatingStarsViewParse, ReadsTheAnimatorStateNames) {
+    int to = 0, from = 0;
+    EXPECT_TRUE(RatingStarsView::ParseState("Rating3_f1", to, from));
+    EXPECT_EQ(to, 3);
+    EXPECT_EQ(from, 1);
+    EXPECT_FALSE(RatingStarsView::ParseState("Rating6_f1", to, from));
+    EXPECT_FALSE(RatingStarsView::ParseState("Rating3_x1", to, from));
+    EXPECT_FALSE(RatingStarsView::ParseState("", to, from));
 }
 
 TEST_F(MenuScenesTest, SettingsScreenFrameRateChoices) {
