@@ -33,8 +33,10 @@ void Caption(const std::string& name, GameObject* parent, Rect r, const std::str
 
 Dropdown* MakeDropdown(const std::string& name, GameObject* parent, Rect r, std::vector<std::string> options) {
     GameObject* o = Placed(name, parent, r);
-    o->AddComponent<Image>()->color = kWidget;
+    // The value widget first: readers that take an object's first widget see its value, not the
+    // background's fill.
     auto* d = o->AddComponent<Dropdown>();
+    o->AddComponent<Image>()->color = kWidget;
     d->options = std::move(options);
     GameObject* label = Placed("Label", o, r);
     auto* caption = label->AddComponent<Text>();
@@ -85,8 +87,8 @@ SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSo
     if (withSoundToggle) {
         Caption("SoundCaption", p.root, rowRect(area.x, captionW), "settings_sound");
         GameObject* o = Placed("SoundToggle", p.root, rowRect(widgetX, 100.0f));
-        o->AddComponent<Image>()->color = kWidget;
         p.sound = o->AddComponent<Toggle>();
+        o->AddComponent<Image>()->color = kWidget;
         p.sound->SetIsOnWithoutNotify(true);  // authored on: sound plays
         p.sound->onValueChanged.AddListener("Setting_script.mute", [s](bool) { s->mute(); });
         ++row;
