@@ -31,13 +31,21 @@ void CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
     for (GameObject* ch : o->children()) CollectSubtree(ch, out);
 }
 
-void CollectAll(std::vector<GameObject*>& out, bool includeDestroyed) {
-    for (GameObject* r : S().roots) {
-        std::vector<GameObject*> sub;
-        CollectSubtree(r, sub);
-        for (GameObject* o : sub)
-            if (includeDestroyed || !o->destroyed()) out.push_back(o);
-    }
+void CollectLive(GameObject* o, std::vector<GameObject*>& out) {
+    if (o->destroyed()) return;  // a destroyed object's subtree is destroyed too
+    out.push_back(o);
+    for (GameObject* ch : o->children()) CollectLive(ch, out);
+}
+
+// Every object not yet destroyed, depth first, roots in creation order.
+void CollectAll(std::vector<GameObject*>& out) {
+    for (GameObject* r : S().roots) CollectLive(r, out);
+}
+
+void CollectTagged(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) {
+    if (o->destroyed()) return;
+    if (o->tag() == tag) out.push_back(o);
+    for (GameObject* ch : o->children()) CollectTagged(ch, tag, out);
 }
 
 void StartPass() {
@@ -328,11 +336,8 @@ void DontDestroyOnLoad(GameObject* obj) {
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> all;
-    engine::internal::CollectAll(all, false);
     std::vector<GameObject*> out;
-    for (GameObject* o : all)
-        if (o->tag() == tag) out.push_back(o);
+    for (GameObject* r : engine::internal::S().roots) engine::internal::CollectTagged(r, tag, out);
     std::sort(out.begin(), out.end(),
               [](const GameObject* a, const GameObject* b) { return EngineAccess::Id(a) < EngineAccess::Id(b); });
     return out;
@@ -528,7 +533,7 @@ void Engine::SetLanguage(const std::string& name) {
 
 std::vector<GameObject*> Engine::AllObjects() const {
     std::vector<GameObject*> out;
-    internal::CollectAll(out, false);
+    internal::CollectAll(out);
     return out;
 }
 

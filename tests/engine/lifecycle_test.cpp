@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/gui.h"
 
 namespace hm::enginetest {
 namespace {
@@ -195,6 +196,71 @@ TEST_F(EngineTest, PauseNoticeReachesShownComponentsOnly) {
     engine::Engine::Instance().SendApplicationPause(false);
     EXPECT_EQ(shown->seen, (std::vector<bool>{true, false}));
     EXPECT_TRUE(hidden->seen.empty());
+}
+
+// Draws a label under its own name; counts nothing else.
+class GuiProbe : public Component {
+public:
+    void OnGUI(ImmediateGui& gui) override { gui.Label(gameObject()->name()); }
+};
+
+class RecordingGui : public ImmediateGui {
+public:
+    std::vector<std::string> labels;
+    void Label(std::string_view text) override { labels.emplace_back(text); }
+    bool Button(std::string_view) override { return false; }
+    std::string TextField(std::string_view text) override { return std::string(text); }
+    void BeginHorizontal() override {}
+    void EndHorizontal() override {}
+};
+
+TEST_F(EngineTest, DrawGuiReachesShownEnabledComponentsInUpdateOrder) {
+    Load("Gui", [] {
+        CreateObject("First")->AddComponent<GuiProbe>();
+        GameObject* hidden = CreateObject("Hidden");
+        hidden->AddComponent<GuiProbe>();
+        hidden->SetActive(false);
+        CreateObject("Off")->AddComponent<GuiProbe>()->setEnabled(false);
+        CreateObject("Last")->AddComponent<GuiProbe>();
+    });
+    RecordingGui gui;
+    engine::Engine::Instance().DrawGui(gui);
+    EXPECT_THAT(gui.labels, ElementsAre("First", "Last"));
+}
+
+TEST_F(EngineTest, MovingUnderAShownParentWakesAndUnderAHiddenOneHides) {
+    GameObject* shown = nullptr;
+    GameObject* hidden = nullptr;
+    GameObject* wanderer = nullptr;
+    Load("Moves", [&] {
+        shown = CreateObject("Shown");
+        hidden = CreateObject("Hidden");
+        hidden->SetActive(false);
+        wanderer = CreateObject("Wanderer", hidden);
+        AddProbe(wanderer, "w");
+    });
+    EXPECT_TRUE(TraceOf("w").empty());
+    wanderer->SetParent(shown);
+    EXPECT_THAT(TraceOf("w"), ElementsAre("w.Awake"));
+    EXPECT_EQ(wanderer->Path(), "Shown/Wanderer");
+    Frames(1);
+    wanderer->SetParent(hidden);
+    EXPECT_FALSE(wanderer->activeInHierarchy());
+    Frames(2);
+    EXPECT_THAT(TraceOf("w"), ElementsAre("w.Awake", "w.Start", "w.Update"));
+}
+
+TEST_F(EngineTest, AllObjectsListsTheTreeDepthFirstInCreationOrder) {
+    Load("Tree", [] {
+        GameObject* a = CreateObject("A");
+        CreateObject("B");
+        GameObject* a1 = CreateObject("A1", a);
+        CreateObject("A1x", a1);
+        CreateObject("A2", a);
+    });
+    std::vector<std::string> paths;
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) paths.push_back(o->Path());
+    EXPECT_THAT(paths, ElementsAre("A", "A/A1", "A/A1/A1x", "A/A2", "B"));
 }
 
 }  // namespace
