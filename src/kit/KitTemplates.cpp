@@ -1,6 +1,6 @@
 // The kit's packaged templates: the player rig, the enemy soldier, its dead body and the thrown grenade.
-// Shapes are unit primitives (a 1 x 1 x 1 cube, a sphere of diameter 1, a capsule 1 wide and 1 tall)
-// scaled by their renderer; their colours are what the desktop front-end draws.
+// Shapes are the renderer's unit primitives (a 1 x 1 x 1 cube, a sphere of diameter 1, a capsule and a
+// cylinder 1 wide and 2 tall) scaled by their renderer; their colours are what the desktop front-end draws.
 #include <string>
 
 #include "kit/KitUtil.h"
@@ -192,7 +192,7 @@ GameObject* BuildEnemy(GameObject* parent) {
     auto* bodyPart = root->AddComponent<LocationDamage>();
     bodyPart->characterDamage = health;
     bodyPart->damageFactor = 1.0f;
-    Shape(root, Primitive::Capsule, Vec3{0.72f, bodyHeight, 0.6f}, Color{0.34f, 0.40f, 0.22f, 1},
+    Shape(root, Primitive::Capsule, Vec3{0.72f, bodyHeight * 0.5f, 0.6f}, Color{0.34f, 0.40f, 0.22f, 1},
           Vec3{0.0f, bodyHeight * 0.5f, 0.0f});
     Shape(root, Primitive::Cube, Vec3{0.5f, 0.3f, 0.2f}, Color{0.24f, 0.28f, 0.16f, 1}, Vec3{0.0f, 1.05f, -0.3f});
 
@@ -220,11 +220,11 @@ GameObject* BuildDeadBody(GameObject* parent) {
     GameObject* torso = CreateObject("Body", root);
     torso->localPosition = Vec3{0.0f, 0.22f, 0.0f};
     torso->localEulerAngles = Vec3{90.0f, 0.0f, 0.0f};  // lying along the ground
-    Shape(torso, Primitive::Capsule, Vec3{0.72f, 1.42f, 0.44f}, Color{0.27f, 0.31f, 0.18f, 1});
+    Shape(torso, Primitive::Capsule, Vec3{0.72f, 0.71f, 0.44f}, Color{0.27f, 0.31f, 0.18f, 1});
     GameObject* head = CreateObject("Head", root);
     head->localPosition = Vec3{0.0f, 0.2f, 0.9f};
     Shape(head, Primitive::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.70f, 0.52f, 0.40f, 1});
-    Shape(root, Primitive::Cylinder, Vec3{1.1f, 0.02f, 1.1f}, Color{0.38f, 0.05f, 0.04f, 1}, Vec3{0.0f, 0.01f, 0.2f});
+    Shape(root, Primitive::Cylinder, Vec3{1.1f, 0.01f, 1.1f}, Color{0.38f, 0.05f, 0.04f, 1}, Vec3{0.0f, 0.01f, 0.2f});
     return root;
 }
 
