@@ -141,6 +141,7 @@ std::string LevelManager::MissionName_Localise() const {
 
 Task LevelManager::Co_waitToShowWonMenu() {
     co_await WaitForSeconds{1.0f};
+    if (leaving_) co_return;
     Show(FadeInImage, false);
     Show(WonMenu, true);
     paused = !paused;
@@ -149,6 +150,7 @@ Task LevelManager::Co_waitToShowWonMenu() {
 
 Task LevelManager::Co_waitToShowLoseMenu() {
     co_await WaitForSeconds{1.0f};
+    if (leaving_) co_return;
     Show(FadeInImage, false);
     Show(OutOfTime, true);
     Show(LoseMenu, true);
@@ -219,25 +221,31 @@ void Reload(const char* logLine) {
 }
 }  // namespace
 
-void LevelManager::RestartButtonPressed() { Reload("restart"); }
+void LevelManager::RestartButtonPressed() {
+    leaving_ = true;
+    Reload("restart");
+}
 
 void LevelManager::RetryButtonPressed() { RestartButtonPressed(); }
 
 void LevelManager::ForceRestart() { Reload("force restart"); }
 
 void LevelManager::ContinueButtonPressed() {
+    leaving_ = true;
     LevelService::LoadNextLevelAsync();
     Variables::playerMoneyGained = 0;
     SavedVariables::SaveVariables();
 }
 
 void LevelManager::menuButtonPressed() {
+    leaving_ = true;
     LevelService::LoadLevel("LevelMenu");
     Variables::playerMoneyGained = 0;
     SavedVariables::SaveVariables();
 }
 
 void LevelManager::MainMenuButtonPressed() {
+    leaving_ = true;
     StartCoroutine(Co_MainMenuButtonPressed());
     Variables::playerMoneyGained = 0;
     SavedVariables::SaveVariables();

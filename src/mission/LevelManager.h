@@ -92,6 +92,9 @@ public:
 
 private:
     void AwardStars();
+    // Set by the buttons that leave the mission. Outcome sequences still waiting then end without
+    // acting, so one of them cannot freeze time again while the main-menu button waits its tenth.
+    bool leaving_ = false;
 };
 
 }  // namespace hm

@@ -213,9 +213,9 @@ GameObject* Scrim(const std::string& name) {
 }
 
 // A caption and a value on one row of a result menu; returns the value label.
-Text* ResultRow(GameObject* parent, float y, const std::string& key) {
-    LocLabel("Caption", parent, Rect{380, y, 300, 40}, key, 28.0f, TextAlign::Left, kTextDim);
-    return kit::Label("Value", parent, Rect{700, y, 200, 40}, "0", 30.0f, TextAlign::Right);
+Text* ResultRow(GameObject* parent, float y, const std::string& name, const std::string& key) {
+    LocLabel(name + "Caption", parent, Rect{380, y, 300, 40}, key, 28.0f, TextAlign::Left, kTextDim);
+    return kit::Label(name + "Value", parent, Rect{700, y, 200, 40}, "0", 30.0f, TextAlign::Right);
 }
 
 struct ResultMenu {
@@ -235,10 +235,10 @@ ResultMenu BuildResultMenu(const std::string& name, const std::string& titleKey,
     LocLabel("Title", panel, Rect{360, 108, 560, 56}, titleKey, 44.0f, TextAlign::Center, accent);
     m.levelName = kit::Label("LevelName", panel, Rect{360, 166, 560, 40}, "", 30.0f);
     GameObject* rows = kit::Group("Rows", panel, Rect{360, 220, 560, 200});
-    m.kills = ResultRow(rows, 222, "mission_kills");
-    m.time = ResultRow(rows, 268, "mission_time_left");
-    m.headShots = ResultRow(rows, 314, "mission_headshots");
-    m.money = ResultRow(rows, 360, "mission_money_gained");
+    m.kills = ResultRow(rows, 222, "Kills", "mission_kills");
+    m.time = ResultRow(rows, 268, "Time", "mission_time_left");
+    m.headShots = ResultRow(rows, 314, "HeadShots", "mission_headshots");
+    m.money = ResultRow(rows, 360, "Money", "mission_money_gained");
     return m;
 }
 

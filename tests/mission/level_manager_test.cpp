@@ -337,5 +337,29 @@ TEST_F(LevelManagerTest, LevelMenuAndMainMenuLeaveThroughTheService) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
 }
 
+TEST_F(LevelManagerTest, MainMenuFromTheWonMenuIsNotStoppedByWaitingOutcomeSequences) {
+    SceneManager::Register("MainMenu", [] { CreateObject("Menu"); });
+    EnterMission("Mission 7");
+    LevelManager::EnimesToKill = 12;
+    Seconds(1.2f);  // the won menu is up; dozens of won sequences are still waiting
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    m.lm->MainMenuButtonPressed();
+    Seconds(0.3f);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
+}
+
+TEST_F(LevelManagerTest, ResumingOverTheWonMenuLetsWaitingSequencesFreezeTimeAgain) {
+    EnterMission("Mission 7");
+    LevelManager::EnimesToKill = 12;
+    Seconds(1.2f);
+    m.lm->PauseButtonClicked();
+    m.lm->ResumeButtonPressed();
+    Seconds(0.3f);
+    // The next waiting sequence inverts the flag back, the one after it freezes time again.
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(LevelManager::paused);
+    EXPECT_TRUE(m.lm->WonMenu->activeSelf());
+}
+
 }  // namespace
 }  // namespace hm::missiontest
