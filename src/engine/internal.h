@@ -55,6 +55,8 @@ struct Sequence {
     bool running = false;    // on the call stack right now (resumed and not yet suspended)
     bool cancelled = false;  // its object went away while it ran: destroy the frame once it suspends
     double wakeAt = 0.0;     // game time at which a WaitSeconds is due
+    double waitFrom = 0.0;   // game time when a positive WaitSeconds began (it needs time to pass)
+    bool needsTime = false;  // a positive WaitSeconds: never due while game time stands still
     std::int64_t scheduledFrame = 0;
 };
 

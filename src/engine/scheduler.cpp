@@ -8,7 +8,9 @@
 // A wait of S seconds started at game time T is due in the first frame whose game time reaches T + S,
 // less a tolerance of 1e-5 s: frame times are floats (1/60 s is not exact), and without the tolerance six
 // steps of 1/60 s could fall a hair short of a 0.1 s wait. A sequence is never resumed in the frame in
-// which it started waiting, so a zero-second wait resumes in the next frame.
+// which it started waiting, so a zero-second wait resumes in the next frame (whatever the time scale,
+// like a wait for the next frame); a positive wait also needs game time to have moved, so at time
+// scale 0 it never resumes, however short it is.
 //
 // Hiding or destroying the owner's object ends the sequence. When the sequence itself is the one doing
 // the hiding, its frame cannot be destroyed under its feet: it is flagged and destroyed as soon as it
@@ -57,6 +59,8 @@ void ScheduleAfterGameSeconds(std::coroutine_handle<> h, float seconds) {
     if (auto* seq = Current(h)) {
         seq->state = engine::internal::Sequence::State::WaitSeconds;
         seq->wakeAt = st.gameTime + static_cast<double>(seconds) - kWaitTolerance;
+        seq->waitFrom = st.gameTime;
+        seq->needsTime = seconds > 0.0f;
         seq->scheduledFrame = st.frame;
     }
 }
@@ -156,7 +160,8 @@ void RunDueSequences() {
         Sequence& seq = st.sequences[i];
         if (!seq.handle || seq.running || seq.scheduledFrame >= st.frame) continue;
         bool due = (seq.state == Sequence::State::WaitFrame) ||
-                   (seq.state == Sequence::State::WaitSeconds && st.gameTime >= seq.wakeAt);
+                   (seq.state == Sequence::State::WaitSeconds && st.gameTime >= seq.wakeAt &&
+                    (!seq.needsTime || st.gameTime > seq.waitFrom));
         if (due) Resume(i);
     }
     --st.duePassDepth;

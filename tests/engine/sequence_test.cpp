@@ -108,6 +108,16 @@ TEST_F(SequenceTest, WaitStandsStillAtTimeScaleZeroAndCountsOnlyGameTime) {
     EXPECT_EQ(seq->resumedFrame, Time::frameCount());
 }
 
+TEST_F(SequenceTest, EvenATinyWaitNeedsTimeToPass) {
+    Time::setTimeScale(0.0f);
+    seq->StartCoroutine(seq->Wait(1e-7f));
+    Frames(10);
+    EXPECT_EQ(seq->resumedFrame, -1);
+    Time::setTimeScale(1.0f);
+    Frames(1);
+    EXPECT_EQ(seq->resumedFrame, Time::frameCount());
+}
+
 TEST_F(SequenceTest, NextFrameWaitsRunWhateverTheTimeScale) {
     Time::setTimeScale(0.0f);
     seq->StartCoroutine(seq->EveryFrame(3));
