@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "localisation/Dropdown_localise.h"
 #include "localisation/LocalisedUIText.h"
 #include "menus/Setting_script.h"
 #include "platform/device.h"
@@ -76,6 +77,7 @@ SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSo
 
     Caption("QualityCaption", p.root, rowRect(area.x, captionW), "settings_quality");
     p.quality = MakeDropdown("QualityDropDown", p.root, rowRect(widgetX, widgetW), Device::qualityNames());
+    p.quality->gameObject()->AddComponent<Dropdown_localise>();  // the level names are keys of the tables
     p.quality->onValueChanged.AddListener("Setting_script.SetQuality", [s](int i) { s->SetQuality(i); });
     ++row;
 

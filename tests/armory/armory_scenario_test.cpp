@@ -147,6 +147,25 @@ dump
     EXPECT_EQ(FindObject(s, "QualityDropDown")["value"], 2) << "the first run's quality";
 }
 
+TEST(ArmoryScenario, SettingsPanelSpeaksRussian) {
+    TempDir data;
+    RunOptions options = In(data);
+    options.language = "Russian";
+    auto r = RunScript(R"(
+scene MainMenu
+frames 3
+press MainMenuManager.SettingButtonPressed
+frames 3
+dump
+)",
+                       options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& d = r.Last();
+    EXPECT_EQ(FindObject(d, "FrameRateCaption")["text"], "Частота кадров");
+    EXPECT_EQ(FindObject(d, "QualityDropDown")["text"], "Среднее") << "quality 2 of the first run";
+    EXPECT_FALSE(r.Logged("Unknown string: 'Medium'"));
+}
+
 TEST(ArmoryScenario, LevelMapShowsTheHouseInterstitialOnce) {
     TempDir data;
     auto r = RunScript(R"(
