@@ -231,7 +231,7 @@ void BuildMainMenuScene() {
 
     // Loading screen, above everything else.
     GameObject* loading = kit::Panel("loadingPanal", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight},
-                                     Color{0.02f, 0.03f, 0.05f, 0.97f}, false);
+                                     Color{0.02f, 0.03f, 0.05f, 1.0f}, false);
     LocLabel("Label", loading, Rect{340, 300, 600, 60}, "menu_loading", 40.0f);
     kit::Panel("BarBack", loading, Rect{340, 380, 600, 28}, kPanelLight);
     GameObject* barFill = kit::Panel("BarFill", loading, Rect{344, 384, 592, 20}, kAccent);
