@@ -47,6 +47,8 @@ struct ScriptError : std::runtime_error {
 // How long `scene` and `boot` wait for a scene to come up, and `kill` for an enemy to appear.
 constexpr int kSettleFrameLimit = 600;
 constexpr double kKillWaitSeconds = 60.0;
+// A bound on one command's frames, so that a typo cannot hang a run for days.
+constexpr std::int64_t kMaxFrames = 100'000'000;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -73,6 +75,7 @@ public:
             need(1, "frames N");
             auto n = ParseInt(w[1]);
             if (!n || *n < 0) Fail("frames: expected a whole number of 0 or more, got " + Quote(w[1]));
+            if (*n > kMaxFrames) Fail("frames: at most " + std::to_string(kMaxFrames) + " in one command");
             RunFrames(*n);
         } else if (cmd == "seconds") {
             need(1, "seconds S");
@@ -165,7 +168,7 @@ private:
 
     std::int64_t FramesFor(double seconds) const {
         double frames = std::ceil(seconds / options_.step - 1e-9);
-        if (frames > 1e9) Fail("seconds: too long a run");
+        if (frames > static_cast<double>(kMaxFrames)) Fail("at most " + std::to_string(kMaxFrames) + " frames in one command");
         return static_cast<std::int64_t>(std::max(0.0, frames));
     }
 

@@ -146,6 +146,7 @@ ordered_json EnemiesJson() {
 ordered_json ObjectsJson() {
     ordered_json list = ordered_json::array();
     for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed()) continue;  // already gone for the player; removed at the frame's end
         ordered_json j{{"path", o->Path()}, {"active", o->activeSelf()}, {"shown", o->activeInHierarchy()}};
         const std::string* text = nullptr;
         std::optional<bool> interactable;
