@@ -351,6 +351,10 @@ Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, floa
 Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, float radius, float height,
                  bool* grounded) {
     Vec3 p = position;
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(delta.z)) {
+        if (grounded) *grounded = p.y <= SupportBelow(self, p, radius, p.y) + kEps;
+        return p;  // a broken step moves nothing rather than sending the body to infinity
+    }
     float hx = delta.x, hz = delta.z;
     float hlen = std::sqrt(hx * hx + hz * hz);
     int steps = std::clamp(static_cast<int>(std::ceil(hlen / std::max(0.05f, radius * 0.5f))), 1, 64);

@@ -157,7 +157,6 @@ public:
     void Update() override;
 
 private:
-    friend class PlayerWeapons;
     float cooldown_ = 0.0f;
     float reloadLeft_ = 0.0f;
     bool reloading_ = false;
@@ -165,7 +164,8 @@ private:
 
 // The player's weapons in a fixed order. The game relies on these positions: 2 knife, 3 pistol,
 // 5 MP5, 6 AK48, 7 M16, 8 sniper; 0, 1 and 4 hold no gun of the equip set; the frag grenade (weapon
-// number 10) sits after them.
+// number 10) sits after them. The kit's player has: 0 empty hands, 1 machete, 4 shotgun, 9 a light
+// machine gun (outside the switch cycle) and the frag grenade at position 10.
 class PlayerWeapons : public Component {
 public:
     std::vector<GameObject*> weaponOrder;
