@@ -55,6 +55,10 @@ public:
         if (GameObject* old = panel_.get(); old && !old->destroyed()) Destroy(old);
         GameObject* root = Placed("HouseInterstitial", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight});
         root->AddComponent<Image>()->color = Color{0.05f, 0.06f, 0.09f, 1.0f};
+        Placed("Accent", root, Rect{240, 180, 800, 6})->AddComponent<Image>()->color = Color{0.93f, 0.62f, 0.16f, 1.0f};
+        Text* tag = Label("AdLabel", root, Rect{24, 20, 160, 32}, "AD", 22.0f);
+        tag->align = TextAlign::Left;
+        tag->color = Color{0.70f, 0.73f, 0.78f, 1.0f};
         Label("Title", root, Rect{240, 200, 800, 80}, "Hundred Missions", 52.0f);
         Label("Line", root, Rect{240, 300, 800, 60}, "One hundred missions. How many stars can you take?", 28.0f);
         GameObject* close = Placed("CloseButton", root, Rect{540, 460, 200, 64});
