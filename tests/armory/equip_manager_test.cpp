@@ -126,6 +126,19 @@ TEST_F(EquipManagerTest, KnifeAndSniperRefreshGivesThoseGunsAndStoresTheSixKeys)
     for (const char* name : {"Change Knife", "Change Sniper", "Change MP5"}) EXPECT_TRUE(Logged(LogLevel::Info, name));
 }
 
+TEST_F(EquipManagerTest, LoadGunsImportsTheStoredSetAgain) {
+    Build();
+    Seconds(0.3f);
+    ASSERT_EQ(Held(), (std::vector<int>{5}));
+    PlayerPrefs::SetInt("MP5", 0);
+    PlayerPrefs::SetInt("M16", 1);
+    manager->LoadGuns();
+    EXPECT_EQ(Held(), (std::vector<int>{5})) << "the import waits 0.2 s";
+    Seconds(0.25f);
+    EXPECT_EQ(Held(), (std::vector<int>{7}));
+    EXPECT_EQ(Signs(), (std::vector<bool>{false, false, false, false, true, false}));
+}
+
 TEST_F(EquipManagerTest, TheLastShownSignCannotBeHidden) {
     Build();
     Seconds(0.3f);
