@@ -153,7 +153,7 @@ void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKe
 
 ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
     ArmoryParts a{};
-    GameObject* shop = kit::Panel("ShopPanal", parent, kShop, Color{0.06f, 0.07f, 0.10f, 0.98f}, false);
+    GameObject* shop = kit::Panel("ShopPanal", parent, kShop, Color{0.06f, 0.07f, 0.10f, 1.0f}, false);
     a.shopPanal = shop;
     LocLabel("Heading", shop, Rect{40, 100, 500, 54}, "menu_armory", 40.0f, TextAlign::Left);
     a.backButton = LocButton("ShopBackButton", shop, Rect{1080, 100, 160, 52}, "menu_back", kDanger);

@@ -29,6 +29,8 @@ using namespace kit::colors;
 
 constexpr Rect kTitleColumn{40, 108, 380, 590};
 constexpr Rect kRightArea{450, 108, 790, 590};
+// Sub-screens are opaque: the title art behind them must not show through.
+constexpr Color kScreen{0.09f, 0.11f, 0.15f, 1.0f};
 
 struct TitleParts {
     GameObject* panel;
@@ -124,7 +126,7 @@ void BuildMainMenuScene() {
     m->SubmainPanal = sub;
 
     // Map card: the way to the level map.
-    GameObject* map = kit::Panel("MapPanal", sub, Rect{450, 108, 790, 420}, kPanel, false);
+    GameObject* map = kit::Panel("MapPanal", sub, Rect{450, 108, 790, 420}, kScreen, false);
     AccentStrip(map, Rect{450, 108, 790, 420});
     LocLabel("Heading", map, Rect{470, 124, 600, 50}, "menu_campaign", 36.0f, TextAlign::Left);
     LocLabel("Blurb", map, Rect{470, 184, 750, 80}, "menu_campaign_blurb", 24.0f, TextAlign::Left, kTextDim);
@@ -137,7 +139,7 @@ void BuildMainMenuScene() {
     Wire(m, mapBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
 
     // Play screen's bar under the map card.
-    GameObject* weaponMain = kit::Panel("WeaponMainMenu", sub, Rect{450, 548, 790, 150}, kPanel, false);
+    GameObject* weaponMain = kit::Panel("WeaponMainMenu", sub, Rect{450, 548, 790, 150}, kScreen, false);
     LocLabel("Heading", weaponMain, Rect{470, 558, 750, 40}, "menu_ready_heading", 26.0f, TextAlign::Left, kTextDim);
     Button* toArmory = LocButton("LoadoutButton", weaponMain, Rect{470, 610, 240, 70}, "menu_armory");
     Wire(m, toArmory, "ShopButtonPressed", &MainMenuManager::ShopButtonPressed);
@@ -149,7 +151,7 @@ void BuildMainMenuScene() {
     m->MapPanal = map;
 
     // Settings screen.
-    GameObject* settings = kit::Panel("SettingPanal", sub, kRightArea, kPanel, false);
+    GameObject* settings = kit::Panel("SettingPanal", sub, kRightArea, kScreen, false);
     AccentStrip(settings, kRightArea);
     LocLabel("Heading", settings, Rect{470, 124, 600, 50}, "menu_settings", 36.0f, TextAlign::Left);
     SettingsPanelParts sp = BuildSettingsPanel(settings, Rect{470, 190, 750, 420});
