@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(<string name="K">upper</string><string name="k">lower</string>)", "lower"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(LocalisationTest, TableSavedWithAByteOrderMarkAndWindowsLineEndsLoads) {
+    WriteTable("English", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<strings>\r\n"
+                          "  <string name=\"Kill\">Kill</string>\r\n</strings>\r\n");
+    EXPECT_EQ(Localisation::GetString("Kill"), "Kill");
+    EXPECT_TRUE(Localisation::isLanguageLoaded);
+}
+
 TEST_F(LocalisationTest, FirstLookupLogsTheLoadStepsInOrderAndLaterLookupsLogNoLoad) {
     WriteEntries("English", R"(<string name="a">1</string><string name="a">2</string><string name="b">3</string>
                                <string name="b">4</string>)");
