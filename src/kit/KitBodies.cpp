@@ -123,6 +123,17 @@ void GrenadeBody::Explode() {
     GameObject* attacker = thrower.get();
     for (const Victim& v : victims)
         v.enemy->ApplyDamage(v.damage, v.dir, c, attacker, true, true, v.part, v.damage * 3.0f);
+
+    // A grenade that goes off next to the player hurts them too (half the blast at most).
+    if (FPSPlayer* p = PlayerController(); p && !p->dead()) {
+        GameObject* pgo = p->gameObject();
+        Vec3 chest = pgo->position() + Vec3{0.0f, 1.0f, 0.0f};
+        float d = Distance(c, chest);
+        if (d < explosionRadius && Physics::LineOfSight(c + Vec3{0.0f, 0.25f, 0.0f}, chest, go, pgo)) {
+            float share = std::clamp(1.0f - d / std::max(0.01f, explosionRadius), 0.25f, 1.0f);
+            p->ApplyDamage(explosionDamage * 0.5f * share);
+        }
+    }
     Destroy(go);
 }
 

@@ -355,6 +355,15 @@ TEST_F(WeaponsTest, GrenadeExplosionHurtsEnemiesInReachNotBehindCover) {
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(heads, 0);
     EXPECT_EQ(CountNamed("Frag Grenade Body"), 0);
+    EXPECT_FLOAT_EQ(Player()->hitPoints, 100.0f);  // the thrower stood well away
+}
+
+TEST_F(WeaponsTest, GrenadeAtThePlayersFeetHurtsThePlayer) {
+    GameObject* g = Instantiate(Template("Frag Grenade Body"), Vec3{1.0f, 0.1f, 1.0f}, Vec3{});
+    g->GetComponent<kit::GrenadeBody>()->fuse = 0.1f;
+    Seconds(0.3f);
+    EXPECT_LT(Player()->hitPoints, 100.0f);
+    EXPECT_GE(Player()->hitPoints, 0.0f);
 }
 
 TEST_F(WeaponsTest, PickupGivesSelectsAndStays) {
