@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,11 +223,10 @@ TEST_F(DesktopWindow, ScreensOfTheGameThroughAMission) {
         }
     EXPECT_GT(whiteNearCentre, 10) << "no crosshair";
 
-    // The bot fired: the dump-free run reports its shots on standard error.
-    auto at = r.err.find("autoplay: ");
-    ASSERT_NE(at, std::string::npos);
-    std::string report = r.err.substr(at, r.err.find('\n', at) - at);
-    EXPECT_EQ(report.find(" 0 shots"), std::string::npos) << report;
+    // The bot fired: its report on standard error counts the rounds it shot.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("autoplay: \\d+ frames, (\\d+) (rounds|shots)"))) << r.err;
+    EXPECT_GT(std::stoi(m[1].str()), 0) << m[0].str();
 }
 
 TEST_F(DesktopWindow, RussianTextIsDrawnWithCyrillicGlyphs) {
@@ -257,6 +257,22 @@ TEST_F(DesktopWindow, RussianTextIsDrawnWithCyrillicGlyphs) {
     };
     EXPECT_GT(textPixels(en), 200);
     EXPECT_GT(textPixels(ru), 200);
+}
+
+TEST_F(DesktopWindow, WithoutAScriptTheWindowOpensOnTheSplashAndClosesCleanly) {
+    // The player's way in: no script, the game boots on its own; --screenshot keeps the first frame
+    // drawn, and an interrupt (the window closed) ends the run normally.
+    const fs::path file = dir_.path() / "first.png";
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "timeout", "--preserve-status", "-s", "INT",
+                             "5", HM_BINARY, "--screenshot", file.string(), "--data-dir", (dir_.path() / "data").string(),
+                             "--language", "English"},
+                            kQuietAudio, dir_.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Picture p = Load(file);
+    ASSERT_TRUE(p.ok()) << r.err;
+    EXPECT_GT(BrightnessSpread(p), 12.0);
+    // The first frame drawn is of a started scene: its localised title is there, not raw keys.
+    EXPECT_NE(r.err.find("LoadLanguage: English"), std::string::npos) << r.err;
 }
 
 TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {

@@ -98,6 +98,7 @@ private:
     void UpdateCapture(bool playerInput);
     void KeyDown(const SDL_KeyboardEvent& k);
     void RecordFrameTime(Clock::time_point start);
+    bool SceneJustSwitched();
 
     const app::AppOptions& options_;
     SDL_Window* window_ = nullptr;
@@ -110,6 +111,7 @@ private:
     AudioOut audio_;
     CanvasPlacement placement_;
     int swapInterval_ = -100;
+    std::string drawnScene_;
 
     bool quit_ = false;
     bool captured_ = false;
@@ -342,6 +344,15 @@ void App::AfterFrame() {
     if (engine::Engine::Instance().QuitRequested() || Device::quitRequested()) quit_ = true;
 }
 
+bool App::SceneJustSwitched() {
+    // A scene that came in at the end of this frame has not started yet (its labels are not filled in,
+    // its panels not arranged): the window keeps showing the last frame until the next one.
+    const std::string& name = SceneManager::ActiveSceneName();
+    if (name == drawnScene_) return false;
+    drawnScene_ = name;
+    return true;
+}
+
 void App::RecordFrameTime(Clock::time_point start) {
     frameMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
 }
@@ -377,19 +388,28 @@ int App::RunInteractive() {
         engine::Engine::Instance().SetFrameInput(in);
         engine::Engine::Instance().RunFrame(dt);
 
-        DrawFrame(dt);
-        if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
-        first = false;
-        Present();
+        if (!SceneJustSwitched()) {
+            DrawFrame(dt);
+            if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
+            first = false;
+            Present();
+        }
         AfterFrame();
         UpdateCapture(true);
         RecordFrameTime(start);
 
-        // Frame pacing: the game's target frame rate (the platform default here is 60) unless the
-        // swap already waits for the display.
+        // Frame pacing: the game's target frame rate; without one, the display's rate (a swap that
+        // waits for the display paces itself, and the cap only matters where it does not, as on a
+        // virtual display), else 60.
         int target = Device::targetFrameRate();
-        if (swapInterval_ > 0 && target <= 0) continue;
-        if (target <= 0) target = 60;
+        if (target <= 0) {
+            SDL_DisplayMode mode{};
+            int refresh = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0
+                              ? mode.refresh_rate
+                              : 0;
+            target = refresh > 0 ? refresh : 60;
+            if (swapInterval_ > 0) target = target + target / 10;
+        }
         auto period = std::chrono::duration<double>(1.0 / std::clamp(target, 1, 1000));
         auto wake = start + std::chrono::duration_cast<Clock::duration>(period);
         if (Clock::now() < wake) std::this_thread::sleep_until(wake);
@@ -409,8 +429,10 @@ void App::ScriptedFrame(double step) {
     }
     engine::Engine::Instance().RunFrame(static_cast<float>(step));
     UpdateCapture(false);
-    DrawFrame(static_cast<float>(step));
-    Present();
+    if (!SceneJustSwitched()) {
+        DrawFrame(static_cast<float>(step));
+        Present();
+    }
     AfterFrame();
     RecordFrameTime(start);
 }
