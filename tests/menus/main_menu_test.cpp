@@ -149,6 +149,20 @@ TEST_F(MainMenuTest, ArmoryPressDuringTheBackWaitIsOverridden) {
     EXPECT_TRUE(menu_.panels[kMain]->activeSelf());
 }
 
+TEST_F(MainMenuTest, EachBackPressRunsItsOwnWait) {
+    Start();
+    menu_.m->ShopButtonPressed();
+    menu_.m->BackButtonPressed();
+    Frames(3);
+    menu_.m->BackButtonPressed();  // a second press while the first wait runs
+    Frames(4);                     // the first wait has ended
+    EXPECT_TRUE(menu_.panels[kMain]->activeSelf());
+    menu_.m->ShopButtonPressed();
+    Frames(4);  // the second wait ends and applies the title layout again
+    EXPECT_FALSE(menu_.panels[kShop]->activeSelf());
+    EXPECT_TRUE(menu_.panels[kMain]->activeSelf());
+}
+
 TEST_F(MainMenuTest, BackWaitStandsStillWhileTimeIsFrozen) {
     Start();
     menu_.m->ShopButtonPressed();
