@@ -10,6 +10,8 @@
 #include "menus/RatingStarsView.h"
 #include "menus/RatingSystem.h"
 #include "menus/Setting_script.h"
+#include "menus/__Debug.h"
+#include "state/Variables.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/levels.h"
@@ -76,6 +78,19 @@ TEST_F(MenuScenesTest, MainMenuIsFullyWiredAndAuthoredInTheTitleState) {
         const auto names = b->HandlerNames();
         EXPECT_NE(std::find(names.begin(), names.end(), "MainMenuManager.BackButtonPressed"), names.end());
     }
+}
+
+TEST_F(MenuScenesTest, ASceneWithTheStoreWipeReturnsToAFreshInstall) {
+    Switch("MainMenu");
+    ASSERT_EQ(LogCount("First Time Opening"), 1);
+    Variables::playerMoney = 42;
+    Frames(1);
+    SceneManager::Register("DebugScene", [] { CreateObject("Debug")->AddComponent<__Debug>(); });
+    Switch("DebugScene");
+    EXPECT_EQ(PlayerPrefs::GetInt("FIRSTTIMEOPENING", 1), 1);
+    Switch("MainMenu");
+    EXPECT_EQ(LogCount("First Time Opening"), 2);
+    EXPECT_EQ(Variables::playerMoney, 10000);
 }
 
 TEST_F(MenuScenesTest, MenuButtonsClick) {
