@@ -62,7 +62,7 @@ const WeaponSpec kWeapons[] = {
     {"M249", 9, WeaponKind::Hitscan, 26, 100, 0.08f, 100, 200, 400, 0.03f, true, "shot_m249", {0.14f, 0.15f, 0.12f, 1}, {0.08f, 0.14f, 0.80f}},
 };
 
-const Vec3 kViewPosition{0.22f, -0.20f, 0.42f};
+const Vec3 kViewPosition{0.20f, -0.19f, 0.36f};
 
 GameObject* MakeWeapon(GameObject* parent, const WeaponSpec& s) {
     GameObject* o = CreateObject(s.name, parent);
@@ -83,17 +83,33 @@ GameObject* MakeWeapon(GameObject* parent, const WeaponSpec& s) {
     w->automatic = s.automatic;
     w->fireSound = AudioClip{s.sound};
     w->viewPosition = kViewPosition;
-    Shape(o, Primitive::Cube, s.size, s.color, Vec3{0.0f, 0.0f, s.size.z * 0.3f}, true);
+    const Vec3 sz = s.size * 0.8f;
+    auto shade = [&](float k) { return Color{s.color.r * k, s.color.g * k, s.color.b * k, 1.0f}; };
     if (s.kind == WeaponKind::Hitscan) {
-        // Grip and magazine, and the muzzle flash at the barrel's end.
-        Shape(o, Primitive::Cube, Vec3{s.size.x * 0.8f, 0.12f, 0.06f},
-              Color{s.color.r * 0.7f, s.color.g * 0.7f, s.color.b * 0.7f, 1}, Vec3{0.0f, -0.09f, 0.0f}, true);
+        // Receiver, barrel, magazine, grip and stock; the muzzle flash at the barrel's end.
+        float recv = sz.z * 0.5f;
+        Shape(o, Primitive::Cube, Vec3{sz.x, sz.y, recv}, s.color, Vec3{0.0f, 0.0f, recv * 0.5f}, true);
+        Shape(o, Primitive::Cube, Vec3{sz.x * 0.35f, sz.x * 0.35f, sz.z * 0.5f}, shade(0.55f),
+              Vec3{0.0f, sz.y * 0.2f, recv + sz.z * 0.25f}, true);
+        Shape(o, Primitive::Cube, Vec3{sz.x * 0.7f, sz.y * 1.1f, sz.x * 0.9f}, shade(0.6f),
+              Vec3{0.0f, -sz.y * 0.9f, recv * 0.7f}, true);
+        Shape(o, Primitive::Cube, Vec3{sz.x * 0.75f, sz.y * 0.9f, sz.x * 0.8f}, shade(0.75f),
+              Vec3{0.0f, -sz.y * 0.75f, recv * 0.1f}, true);
+        Shape(o, Primitive::Cube, Vec3{sz.x * 0.8f, sz.y * 0.8f, sz.z * 0.28f}, shade(1.25f),
+              Vec3{0.0f, -sz.y * 0.1f, -sz.z * 0.14f}, true);
         GameObject* muzzle = CreateObject("Muzzle", o);
-        muzzle->localPosition = Vec3{0.0f, 0.01f, s.size.z * 0.8f + 0.04f};
-        auto* flash = Shape(muzzle, Primitive::Sphere, Vec3{0.12f, 0.12f, 0.18f}, Color{1.0f, 0.85f, 0.35f, 0.9f}, {}, true);
+        muzzle->localPosition = Vec3{0.0f, sz.y * 0.2f, recv + sz.z * 0.5f + 0.03f};
+        auto* flash = Shape(muzzle, Primitive::Sphere, Vec3{0.09f, 0.09f, 0.14f}, Color{1.0f, 0.85f, 0.35f, 0.9f}, {}, true);
         flash->emissive = 1.0f;
         muzzle->SetActive(false);
         w->muzzleObj = muzzle;
+    } else if (s.number == 0) {
+        Shape(o, Primitive::Cube, sz, s.color, Vec3{0.0f, 0.0f, sz.z * 0.3f}, true);  // a fist
+    } else {
+        // Blade and handle.
+        Shape(o, Primitive::Cube, Vec3{sz.x, sz.y, sz.z * 0.7f}, s.color, Vec3{0.0f, 0.0f, sz.z * 0.5f}, true);
+        Shape(o, Primitive::Cube, Vec3{sz.x * 1.6f, sz.y * 1.2f, sz.z * 0.3f}, Color{0.18f, 0.12f, 0.08f, 1},
+              Vec3{0.0f, 0.0f, 0.0f}, true);
     }
     o->SetActive(false);
     return o;
