@@ -31,6 +31,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "scenes/MissionFireButton.h"
+#include "scenes/MissionOverlay.h"
 #include "scenes/SceneKit.h"
 
 namespace hm {
@@ -502,6 +503,10 @@ void BuildMission(const std::string& levelName) {
 
     auto* fire = hud.fire->gameObject()->AddComponent<MissionFireButton>();
     Bind(hud.fire, "MissionFireButton.Fire", [fire] { fire->Fire(); });
+
+    // Created after the spawn, so it starts after the player exists.
+    CreateObject("MenuLayer")->AddComponent<MissionOverlay>()->layers = {pauseMenu, settingPanal, inventory,
+                                                                           won.root, lost.root, outOfTime};
 }
 
 }  // namespace
