@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
+#include "platform/render.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 
@@ -49,8 +50,10 @@ void FPSPlayer::Update() {
         m.x /= len;
         m.y /= len;
     }
-    // The camera look turns this object in yaw, so its own yaw is the camera's.
-    float yaw = go->eulerAngles().y;
+    // Walking follows the view's heading: the yaw of the camera on the player (the look turns the
+    // player's body with it), or the body's own without one.
+    Camera* cam = go->GetComponentInChildren<Camera>();
+    float yaw = (cam ? cam->gameObject() : go)->eulerAngles().y;
     Vec3 dir = kit::YawRight(yaw) * m.x + kit::YawForward(yaw) * m.y;
 
     if (grounded_ && Input::JumpDown()) {

@@ -121,6 +121,7 @@ TEST_F(PlayerTest, WalksAlongTheViewsYaw) {
     // Turn right a quarter and walk on: now along +x.
     auto* look = Camera()->GetComponent<SmoothMouseLook>();
     look->yaw = 90.0f;
+    look->pitch = 60.0f;  // looking down does not slow the walk
     Seconds(1.0f);
     Vec3 q = player_->position();
     EXPECT_NEAR(q.x - p.x, Player()->walkSpeed, 0.3f);
