@@ -67,9 +67,6 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
     }
     if (KitHooks::onDeadBodyReplaced) KitHooks::onDeadBodyReplaced(*this);
     Destroy(go);
-    (void)attacker;
-    (void)isPlayer;
-    (void)hitBody;
 }
 
 // ---------------------------------------------------------------------------------------------------
