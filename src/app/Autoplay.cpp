@@ -25,7 +25,7 @@ constexpr float kHeadShotRange = 12.0f;
 // Share of the remaining aim error asked for per frame (the look's own smoothing comes on top).
 constexpr float kAimGain = 0.30f;
 constexpr float kLowHealth = 40.0f;
-constexpr float kGrenadeMin = 7.0f, kGrenadeMax = 16.0f, kGroupRadius = 6.0f;
+constexpr float kGrenadeMin = 10.0f, kGrenadeMax = 24.0f, kGroupRadius = 6.0f;
 // Seconds without a visible enemy before the bot goes looking for one.
 constexpr float kPatience = 2.5f;
 
