@@ -29,7 +29,7 @@ MeshRenderer* Shape(GameObject* o, Primitive p, Vec3 scale, Color color, Vec3 of
     return r;
 }
 
-struct WeaponSpec {
+struct WeaponStats {
     const char* name;
     int number;
     WeaponKind kind;
@@ -49,7 +49,7 @@ struct WeaponSpec {
 // Inventory positions: 0 empty hands, 1 machete, 2 knife, 3 pistol, 4 shotgun, 5 MP5, 6 AK48, 7 M16,
 // 8 sniper, 9 a light machine gun (outside the switch cycle, given only by give-all), 10 the frag grenade
 // (weapon number 10).
-const WeaponSpec kWeapons[] = {
+const WeaponStats kWeapons[] = {
     {"Hands", 0, WeaponKind::Melee, 10, 1.6f, 0.5f, 0, 0, 0, 0, false, "punch", {0.86f, 0.68f, 0.54f, 1}, {0.09f, 0.09f, 0.12f}},
     {"Machete", 1, WeaponKind::Melee, 45, 2.2f, 0.55f, 0, 0, 0, 0, false, "swing", {0.72f, 0.74f, 0.78f, 1}, {0.03f, 0.07f, 0.55f}},
     {"Knife", 2, WeaponKind::Melee, 50, 2.0f, 0.45f, 0, 0, 0, 0, false, "knife", {0.80f, 0.82f, 0.86f, 1}, {0.025f, 0.05f, 0.32f}},
@@ -64,7 +64,7 @@ const WeaponSpec kWeapons[] = {
 
 const Vec3 kViewPosition{0.20f, -0.19f, 0.36f};
 
-GameObject* MakeWeapon(GameObject* parent, const WeaponSpec& s) {
+GameObject* MakeWeapon(GameObject* parent, const WeaponStats& s) {
     GameObject* o = CreateObject(s.name, parent);
     o->localPosition = kViewPosition;
     auto* w = o->AddComponent<WeaponBehavior>();
@@ -168,7 +168,7 @@ GameObject* BuildPlayer(GameObject* parent) {
 
     GameObject* weaponsObj = CreateObject("Weapons", cam);
     auto* inv = weaponsObj->AddComponent<PlayerWeapons>();
-    for (const WeaponSpec& s : kWeapons) inv->weaponOrder.push_back(MakeWeapon(weaponsObj, s));
+    for (const WeaponStats& s : kWeapons) inv->weaponOrder.push_back(MakeWeapon(weaponsObj, s));
     inv->grenadeWeapon = static_cast<int>(inv->weaponOrder.size());
     inv->weaponOrder.push_back(MakeGrenadeWeapon(weaponsObj));
     inv->currentWeapon = 0;
