@@ -1,6 +1,7 @@
 // The autoplay bot plays missions through the player's own controls and wins the easiest and the hardest
 // of the opening missions with the default loadout.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,11 +27,18 @@ bool HeardShot(const json& dump) {
     return std::find(s.begin(), s.end(), json("shot_mp5")) != s.end();
 }
 
-class AutoplayWins : public ::testing::TestWithParam<const char*> {};
+struct WinCase {
+    const char* mission;
+    std::uint64_t seed;
+};
+
+class AutoplayWins : public ::testing::TestWithParam<WinCase> {};
 
 TEST_P(AutoplayWins, WithinTheCountdownWithTheDefaultLoadout) {
-    const std::string mission = GetParam();
-    RunResult r = RunScript(kArrive + "scene \"" + mission + "\"\ndump\nautoplay 700\ndump\n");
+    const std::string mission = GetParam().mission;
+    RunOptions opt;
+    opt.seed = GetParam().seed;
+    RunResult r = RunScript(kArrive + "scene \"" + mission + "\"\ndump\nautoplay 700\ndump\n", opt);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 2u);
     const json& start = r.dumps[0];
@@ -49,7 +57,10 @@ TEST_P(AutoplayWins, WithinTheCountdownWithTheDefaultLoadout) {
     EXPECT_EQ(end["timeScale"], 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, AutoplayWins, ::testing::Values("Mission 1", "Mission 15"));
+// The easiest mission and the one with the most enemies of the opening fifteen, under a few seeds.
+INSTANTIATE_TEST_SUITE_P(Missions, AutoplayWins,
+                         ::testing::Values(WinCase{"Mission 1", 1}, WinCase{"Mission 1", 2}, WinCase{"Mission 15", 1},
+                                           WinCase{"Mission 15", 2}, WinCase{"Mission 15", 3}));
 
 TEST(Autoplay, UsesAHealthPackWhenLow) {
     RunResult r = RunScript(kArrive + "scene \"Mission 15\"\ndamage-player 70\ndump\nautoplay 2\ndump\n");
