@@ -62,18 +62,30 @@ void LevelGrid::Awake() {
         const int n = rec.missionNumber;
         cell.button->onClick.AddListener("LevelGrid.LoadLevel(" + rec.name + ")", [this, n] { LoadLevel(n); });
 
-        auto* number = Child("Text", o, Rect{r.x, r.y, r.w, r.h * 0.62f})->AddComponent<Text>();
+        // A caption with the localised word, the number, the lock beside it and the stars below.
+        const float captionH = std::min(20.0f, r.h * 0.24f);
+        const float starSize = std::min(r.w / 4.0f, r.h * 0.26f);
+        GameObject* captionObj = Child("Caption", o, Rect{r.x, r.y + 2, r.w, captionH});
+        captionObj->setTag("loc_Mission");
+        auto* caption = captionObj->AddComponent<Text>();
+        caption->text = "Mission";
+        caption->fontSize = captionH * 0.75f;
+        caption->color = Color{0.75f, 0.78f, 0.82f, 1.0f};
+        captionObj->AddComponent<LevelText>();
+
+        const float numberY = r.y + captionH;
+        const float numberH = std::max(10.0f, r.h - captionH - starSize - margin * 0.5f);
+        auto* number = Child("Text", o, Rect{r.x, numberY, r.w, numberH})->AddComponent<Text>();
         number->text = std::to_string(rec.missionNumber);
-        number->fontSize = std::min(32.0f, r.h * 0.4f);
+        number->fontSize = std::min(30.0f, numberH * 0.8f);
         number->color = kTextColor;
 
-        const float lockSize = std::min(r.w, r.h) * 0.42f;
-        cell.lock = Child("Lock", o, Rect{r.x + (r.w - lockSize) / 2, r.y + (r.h - lockSize) / 2, lockSize, lockSize});
+        const float lockSize = std::min(numberH * 0.7f, r.w * 0.22f);
+        cell.lock = Child("Lock", o, Rect{r.x + r.w - lockSize - margin, numberY + (numberH - lockSize) / 2, lockSize, lockSize});
         auto* lockImage = cell.lock->AddComponent<Image>();
         lockImage->sprite = "lock";
         lockImage->color = Color{0.85f, 0.85f, 0.88f, 1.0f};
 
-        const float starSize = std::min(r.w / 4.0f, r.h * 0.28f);
         const float starsX = r.x + (r.w - 3 * starSize) / 2;
         for (int s = 0; s < 3; ++s) {
             GameObject* so = Child("Star" + std::to_string(s + 1), o,

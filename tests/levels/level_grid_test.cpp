@@ -107,6 +107,20 @@ TEST_F(LevelGridTest, SceneStartingWithTimeFrozenGetsItBack) {
     EXPECT_GE(CountLogged(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
 }
 
+TEST_F(LevelGridTest, EachCellCaptionIsALevelTextForTheMissionWord) {
+    int calls = 0;
+    LevelTextHooks::onStart = [&](LevelText& t) {
+        if (t.gameObject()->tag() == "loc_Mission") ++calls;
+    };
+    BuildMap();
+    Frames(1);
+    LevelTextHooks::onStart = nullptr;
+    EXPECT_EQ(calls, 100);
+    GameObject* caption = world2->FindChild("Level 77")->FindChild("Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_NE(caption->GetComponent<LevelText>(), nullptr);
+}
+
 TEST_F(LevelEngine, LevelTextCallsTheGameHookAfterItsStart) {
     int calls = 0;
     std::string seen;
