@@ -343,3 +343,18 @@ TEST(Determinism, SameSeedStepAndScriptGiveTheSameDumps) {
 
 }  // namespace
 }  // namespace hm::test
+
+namespace hm::test {
+namespace {
+
+TEST(Harness, KillsARunThatOutlivesItsTimeout) {
+    RunOptions opt;
+    opt.timeoutSeconds = 1.0;
+    RunResult r = RunScript("frames 100000000\ndump\n", opt);
+    EXPECT_EQ(r.exitCode, -2);
+    EXPECT_NE(r.err.find("[harness] the run was killed"), std::string::npos);
+    EXPECT_TRUE(r.dumps.empty());
+}
+
+}  // namespace
+}  // namespace hm::test

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -84,10 +85,10 @@ RunResult RunScript(const std::string& script, const RunOptions& options) {
     }
     for (const auto& a : options.extraArgs) args.push_back(a);
     args.erase(args.begin());
-    return RunProcess(args, script);
+    return RunProcess(args, script, options.timeoutSeconds);
 }
 
-RunResult RunProcess(const std::vector<std::string>& arguments, const std::string& script) {
+RunResult RunProcess(const std::vector<std::string>& arguments, const std::string& script, double timeoutSeconds) {
     RunResult result;
     // A runner that stops early closes its input; the test must see EPIPE, not die of SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
@@ -127,6 +128,10 @@ RunResult RunProcess(const std::vector<std::string>& arguments, const std::strin
     std::size_t written = 0;
     if (script.empty()) CloseFd(inFd);
     char buf[65536];
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 1e9));
+    bool timedOut = false;
     while (outFd >= 0 || errFd >= 0) {
         pollfd fds[3];
         int n = 0;
@@ -134,10 +139,18 @@ RunResult RunProcess(const std::vector<std::string>& arguments, const std::strin
         if (inFd >= 0) { inIdx = n; fds[n++] = {inFd, POLLOUT, 0}; }
         if (outFd >= 0) { outIdx = n; fds[n++] = {outFd, POLLIN, 0}; }
         if (errFd >= 0) { errIdx = n; fds[n++] = {errFd, POLLIN, 0}; }
-        if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        int ready = ::poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (ready == 0) continue;
         if (inIdx >= 0 && fds[inIdx].revents) {
             if (fds[inIdx].revents & (POLLERR | POLLHUP)) {
                 CloseFd(inFd);  // the runner stopped reading (a script error ends it early)
@@ -158,12 +171,18 @@ RunResult RunProcess(const std::vector<std::string>& arguments, const std::strin
         drain(errIdx, errFd, result.err);
     }
     CloseFd(inFd);
+    CloseFd(outFd);
+    CloseFd(errFd);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+    if (timedOut) {
+        result.exitCode = -2;
+        result.err += "[harness] the run was killed after " + std::to_string(timeoutSeconds) + " s\n";
+    }
 
     std::istringstream lines(result.out);
     std::string line;

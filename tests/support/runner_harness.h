@@ -32,6 +32,9 @@ struct RunOptions {
     // The fixed step in seconds; 0 keeps the runner's default (1/60 s).
     double step = 0.0;
     std::vector<std::string> extraArgs;
+    // A run still going after this many seconds of wall-clock time is killed and reported (exit code -2),
+    // so that a hung run fails its test instead of stalling the whole suite.
+    double timeoutSeconds = 300.0;
 };
 
 struct RunResult {
@@ -50,7 +53,8 @@ RunResult RunScript(const std::string& script, const RunOptions& options = {});
 
 // Runs the game binary with exactly these arguments (no --headless or --data-dir added) and `input` on
 // standard input: for tests of the command line itself.
-RunResult RunProcess(const std::vector<std::string>& args, const std::string& input = {});
+RunResult RunProcess(const std::vector<std::string>& args, const std::string& input = {},
+                     double timeoutSeconds = 300.0);
 
 // The first object of a dump whose path equals `path` (or ends with "/" + path), or null json.
 nlohmann::json FindObject(const nlohmann::json& dump, const std::string& path);
