@@ -231,6 +231,16 @@ TEST(Script, SceneThroughTheLevelServiceSetsTheLevelName) {
     EXPECT_TRUE(r.dumps[1]["player"].is_null());
 }
 
+TEST(Script, AppPauseReachesTheGameAtOnce) {
+    RunResult r = RunScript("scene \"Mission 1\"\ndump\napp-pause\ndump\napp-resume\nframes 2\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    EXPECT_FALSE(FindObject(r.dumps[0], "PauseMenu")["active"].get<bool>());
+    EXPECT_TRUE(FindObject(r.dumps[1], "PauseMenu")["active"].get<bool>()) << "the mission pauses itself";
+    EXPECT_EQ(r.dumps[1]["timeScale"], 0.0);
+    EXPECT_TRUE(FindObject(r.dumps[2], "PauseMenu")["active"].get<bool>()) << "resuming the app leaves the menu up";
+}
+
 TEST(Script, DumpLogHoldsWhatWasLoggedSinceThePreviousDump) {
     RunResult r = RunScript("scene MainMenu\ndump\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
