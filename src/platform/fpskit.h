@@ -51,6 +51,7 @@ public:
     void HealPlayer(float amount, bool isHealthPack = false);
     // Lowers the hit points (not below 0) unless invulnerable or already dead; at 0 or less the player
     // dies: the level-load fade starts its fade-out in black over 1.2 s (see KitHooks::onPlayerFadeOutEnd).
+    // A damage of 0 or less (or not a number) changes nothing.
     void ApplyDamage(float damage);
     bool dead() const { return dead_; }
     // Seconds since the last damage taken (the front-end's red flash); large when never hit.
