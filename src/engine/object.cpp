@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -60,7 +62,7 @@ struct Mat3 {
     }
 };
 
-Mat3 RotationFromEuler(const Vec3& e) {
+Mat3 ComputeRotation(const Vec3& e) {
     float x = e.x * kDegToRad, y = e.y * kDegToRad, z = e.z * kDegToRad;
     float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z), sz = std::sin(z);
     Mat3 r;
@@ -75,6 +77,44 @@ Mat3 RotationFromEuler(const Vec3& e) {
     r.m[2][2] = cy * cx;
     return r;
 }
+
+// Transforms are read far more often than rotations change (physics asks for world positions many
+// times a frame), so recent Euler-to-matrix conversions are remembered in a small direct-mapped table.
+// The table only saves trigonometry: a hit returns exactly what ComputeRotation would.
+struct RotationMemo {
+    struct Entry {
+        Vec3 euler;
+        Mat3 rot;
+        bool used = false;
+    };
+    static constexpr std::size_t kSize = 512;
+    Entry entries[kSize];
+
+    static std::size_t Slot(const Vec3& e) {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &e, sizeof bits);
+        std::uint32_t h = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du;
+        return (h ^ (h >> 15)) % kSize;
+    }
+    const Mat3& Get(const Vec3& e) {
+        Entry& en = entries[Slot(e)];
+        if (!en.used || std::memcmp(&en.euler, &e, sizeof(Vec3)) != 0) {
+            en.euler = e;
+            en.rot = ComputeRotation(e);
+            en.used = true;
+        }
+        return en.rot;
+    }
+};
+
+RotationMemo g_rotations;
+
+Mat3 RotationFromEuler(const Vec3& e) {
+    if (e.x == 0.0f && e.y == 0.0f && e.z == 0.0f) return Mat3{};
+    return g_rotations.Get(e);
+}
+
+bool IsUnitScale(const Vec3& s) { return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f; }
 
 float Wrap360(float deg) {
     float w = std::fmod(deg, 360.0f);
@@ -112,17 +152,44 @@ Mat3 WorldRotation(const GameObject* o) {
     return r;
 }
 
+Mat3 LocalLinear(const GameObject* o) {
+    Mat3 r = RotationFromEuler(o->localEulerAngles);
+    return IsUnitScale(o->localScale) ? r : r * Scale(o->localScale);
+}
+
+bool IsIdentityLinear(const GameObject* o) {
+    const Vec3& e = o->localEulerAngles;
+    return e.x == 0.0f && e.y == 0.0f && e.z == 0.0f && IsUnitScale(o->localScale);
+}
+
 // The object's local-to-world affine map: world = linear * local + translation.
 void WorldAffine(const GameObject* o, Mat3& linear, Vec3& translation) {
-    Mat3 l = RotationFromEuler(o->localEulerAngles) * Scale(o->localScale);
+    Mat3 l = LocalLinear(o);
     Vec3 t = o->localPosition;
     for (const GameObject* p = o->parent(); p; p = p->parent()) {
-        Mat3 pl = RotationFromEuler(p->localEulerAngles) * Scale(p->localScale);
+        if (IsIdentityLinear(p)) {
+            t += p->localPosition;  // most containers are neither turned nor scaled
+            continue;
+        }
+        Mat3 pl = LocalLinear(p);
         t = pl * t + p->localPosition;
         l = pl * l;
     }
     linear = l;
     translation = t;
+}
+
+// The world position of an object's origin: WorldAffine's translation without the linear part.
+Vec3 WorldOrigin(const GameObject* o) {
+    Vec3 t = o->localPosition;
+    for (const GameObject* p = o->parent(); p; p = p->parent()) {
+        if (IsIdentityLinear(p)) {
+            t += p->localPosition;
+            continue;
+        }
+        t = LocalLinear(p) * t + p->localPosition;
+    }
+    return t;
 }
 
 }  // namespace
@@ -236,13 +303,7 @@ std::string GameObject::Path() const {
     return p;
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition;
-    Mat3 l;
-    Vec3 t;
-    WorldAffine(parent_, l, t);
-    return l * localPosition + t;
-}
+Vec3 GameObject::position() const { return WorldOrigin(this); }
 
 void GameObject::setPosition(const Vec3& world) {
     if (!parent_) {
