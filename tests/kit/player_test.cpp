@@ -1,4 +1,5 @@
 // The player controller (heal, damage, death and its fade), movement and the camera look.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ TEST_F(PlayerTest, DamageRespectsInvulnerabilityAndStopsAtZero) {
     p->ApplyDamage(40);
     EXPECT_FLOAT_EQ(p->hitPoints, 60.0f);
     EXPECT_FLOAT_EQ(p->sinceLastHit, 0.0f);
+    p->ApplyDamage(-50);  // no healing through damage
+    p->ApplyDamage(std::nanf(""));
+    EXPECT_FLOAT_EQ(p->hitPoints, 60.0f);
     EXPECT_FALSE(p->dead());
     p->ApplyDamage(500);
     EXPECT_FLOAT_EQ(p->hitPoints, 0.0f);
