@@ -72,6 +72,8 @@ TEST_F(MissionRoadTest, GrenadeThrownLowersTheStock) {
     Seconds(1.2f);
     PlayerWeapons* inv = Rig()->weapons();
     int before = Variables::totalGernades;
+    ASSERT_TRUE(inv->WeaponAt(5)->Fire());  // a magazine gun's shot leaves the stock alone
+    EXPECT_EQ(Variables::totalGernades, before);
     inv->ThrowGrenade();
     Seconds(1.6f);
     EXPECT_EQ(Variables::totalGernades, before - 1);
