@@ -376,6 +376,7 @@ int ScriptRunner::Run(std::istream& script, const std::string& sourceName, Frame
     int lineNo = 0;
     while (!session.quit() && std::getline(script, line)) {
         ++lineNo;
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // a UTF-8 byte-order mark
         ScriptLine parsed = TokenizeLine(line);
         try {
             if (!parsed.error.empty()) Fail(parsed.error);

@@ -142,6 +142,14 @@ TEST(Script, CommentsAndQuotedArgumentsReachTheStore) {
     EXPECT_EQ(prefs["empty"], "");
 }
 
+TEST(Script, AByteOrderMarkAndWindowsLineEndsAreRead) {
+    RunResult r = RunScript("\xEF\xBB\xBF" "frames 2\r\npref string k \"v\"\r\ndump\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.Last()["frame"], 2);
+    EXPECT_EQ(r.Last()["prefs"]["k"], "v");
+}
+
 TEST(Script, PrefThenDumpRoundTripsAndPersists) {
     TempDir dir;
     RunOptions opt;
