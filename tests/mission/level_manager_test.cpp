@@ -215,6 +215,22 @@ TEST_F(LevelManagerTest, LostComesBeforeWonInTheSameFrame) {
     EXPECT_FALSE(m.lm->WonMenu->activeSelf());
 }
 
+TEST_F(LevelManagerTest, AWinHalfASecondBeforeTheEndStillShowsTheWonMenuFirst) {
+    EnterMission("Mission 1");
+    m.lm->time = 0.5f;
+    LevelManager::EnimesToKill = 5;
+    Seconds(0.7f);
+    EXPECT_LT(m.lm->time, 0.0f);  // lost sequences have started as well
+    EXPECT_EQ(m.lm->TimeLoseMenuText->text, "0 : 0");
+    Seconds(0.4f);
+    EXPECT_TRUE(m.lm->WonMenu->activeSelf());
+    EXPECT_FALSE(m.lm->LoseMenu->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Frames(120);
+    EXPECT_FALSE(m.lm->LoseMenu->activeSelf());
+    EXPECT_TRUE(LevelService::IsCompleted("Mission 1"));
+}
+
 TEST_F(LevelManagerTest, ResumeRunsTimeAtOnceAndHidesThePauseMenuAfterATenth) {
     EnterMission("Mission 7");
     m.lm->PauseButtonClicked();
