@@ -191,9 +191,22 @@ bool DrawNamedSprite(ImDrawList* dl, const Box& b, const std::string& name, ImU3
         DrawStar(dl, b, col, name == "star_empty", name == "star" ? IM_COL32(120, 70, 10, 230) : IM_COL32(220, 220, 220, 200));
     } else if (name == "crosshair") {
         DrawCrosshair(dl, c, s, col);
-    } else if (name.rfind("gun_", 0) == 0 || name == "knife" || name == "grenade") {
+    } else if (name.rfind("gun_", 0) == 0 || name == "knife" || name == "grenade" || name == "gear_grenade") {
         DrawGun(dl, b, name, col);
-    } else if (name == "health" || name == "healthpack" || name == "medkit") {
+    } else if (name == "gear_vest" || name == "vest") {
+        // A vest: shoulders, a collar cut-out, armour plates.
+        float w = s * 0.62f, h = s * 0.72f;
+        ImVec2 o{c.x - w / 2, c.y - h / 2};
+        auto P = [&](float x, float y) { return ImVec2{o.x + x * w, o.y + y * h}; };
+        ImVec2 left[5] = {P(0.0f, 0.18f), P(0.28f, 0.0f), P(0.38f, 0.22f), P(0.38f, 1.0f), P(0.0f, 1.0f)};
+        ImVec2 right[5] = {P(0.62f, 0.22f), P(0.72f, 0.0f), P(1.0f, 0.18f), P(1.0f, 1.0f), P(0.62f, 1.0f)};
+        dl->AddConvexPolyFilled(left, 5, col);
+        dl->AddConvexPolyFilled(right, 5, col);
+        dl->AddRectFilled(P(0.36f, 0.45f), P(0.64f, 1.0f), col);
+        ImU32 seam = IM_COL32(0, 0, 0, 70);
+        dl->AddLine(P(0.08f, 0.55f), P(0.92f, 0.55f), seam, std::max(1.0f, s * 0.02f));
+        dl->AddLine(P(0.08f, 0.78f), P(0.92f, 0.78f), seam, std::max(1.0f, s * 0.02f));
+    } else if (name == "health" || name == "healthpack" || name == "medkit" || name == "gear_health") {
         float a = s * 0.38f, t = s * 0.13f;
         dl->AddRectFilled({c.x - a, c.y - t}, {c.x + a, c.y + t}, col, t * 0.3f);
         dl->AddRectFilled({c.x - t, c.y - a}, {c.x + t, c.y + a}, col, t * 0.3f);
@@ -264,13 +277,12 @@ void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint
             break;
     }
     dl->AddRectFilled(b.min, b.max, col, rounding);
-    if (isButton || (!fullScreen && b.h() < 200.0f * scale)) {
-        // A soft top light and an edge: buttons and small panels read as raised.
+    if (isButton) {
+        // A soft top light and an edge: buttons read as raised.
         dl->AddRectFilled(b.min, {b.max.x, b.min.y + b.h() * 0.45f}, IM_COL32(255, 255, 255, static_cast<int>(18 * alpha)),
                           rounding, ImDrawFlags_RoundCornersTop);
-        if (isButton)
-            dl->AddRect(b.min, b.max, IM_COL32(255, 255, 255, static_cast<int>(50 * alpha * tint.a)), rounding, 0,
-                        std::max(1.0f, scale));
+        dl->AddRect(b.min, b.max, IM_COL32(255, 255, 255, static_cast<int>(50 * alpha * tint.a)), rounding, 0,
+                    std::max(1.0f, scale));
     }
 }
 
