@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/pref_store.h"
 #include "engine_fixture.h"
@@ -175,6 +176,41 @@ TEST(EngineStore, SceneSwitchAndPauseFlushTheStore) {
 
     eng.Init(cfg);  // a second engine in the same process reads what the first wrote
     EXPECT_EQ(PlayerPrefs::GetInt("money", 0), 130);
+    eng.Shutdown();
+}
+
+TEST(EngineStore, ShutdownWritesWhatIsStillPending) {
+    DataDir dir;
+    engine::EngineConfig cfg;
+    cfg.dataDir = dir.path();
+    auto& eng = engine::Engine::Instance();
+    eng.Init(cfg);
+    PlayerPrefs::SetString("name", "Рядовой");
+    eng.Shutdown();  // no frame, no pause: the quit itself must write it
+    eng.Init(cfg);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Рядовой");
+    eng.Shutdown();
+}
+
+TEST(EngineStore, UnreadableStoreStartsFreshAndSaysSo) {
+    DataDir dir;
+    { std::ofstream(dir.path() / "prefs.sqlite3") << "this is not a database, just some bytes that fill a page"; }
+    engine::EngineConfig cfg;
+    cfg.dataDir = dir.path();
+    auto& eng = engine::Engine::Instance();
+    eng.Init(cfg);
+    const auto& recs = eng.LogRecords();
+    EXPECT_TRUE(std::any_of(recs.begin(), recs.end(), [](const engine::LogRecord& r) { return r.level == LogLevel::Error; }));
+    EXPECT_TRUE(std::any_of(recs.begin(), recs.end(), [](const engine::LogRecord& r) {
+        return r.level == LogLevel::Warning && r.text.find("started fresh") != std::string::npos;
+    }));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_GE(files, 2) << "the bad file is kept next to the fresh store";
+    PlayerPrefs::SetInt("money", 5);
+    eng.Shutdown();
+    eng.Init(cfg);
+    EXPECT_EQ(PlayerPrefs::GetInt("money", 0), 5);
     eng.Shutdown();
 }
 
