@@ -298,7 +298,7 @@ void LoadSceneAsync(const std::string& name) {
 float LoadProgress() {
     auto& st = engine::internal::S();
     if (!st.asyncPending) return -1.0f;
-    return static_cast<float>(st.asyncFramesDone) / 3.0f;
+    return static_cast<float>(st.asyncFramesDone) / static_cast<float>(engine::internal::kAsyncLoadFrames);
 }
 
 const std::string& ActiveSceneName() { return engine::internal::S().activeScene; }
