@@ -275,6 +275,45 @@ TEST_F(DesktopWindow, WithoutAScriptTheWindowOpensOnTheSplashAndClosesCleanly) {
     EXPECT_NE(r.err.find("LoadLanguage: English"), std::string::npos) << r.err;
 }
 
+TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
+    // A player's mouse on the canvas, through the X server: the welcome dialog's OK, the settings button,
+    // the quality drop-down (opened, then its first option picked) and the look-sensitivity slider
+    // dragged to its right end. The points are those of the main menu's layout on the 1280x720 canvas.
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path data = dir_.path() / "data";
+    std::ofstream(dir_.path() / "player.sh")
+        << "set -e\n"
+           "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English &\n"
+           "game=$!\n"
+           "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
+           "sleep 7\n"
+           "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
+           " xdotool mouseup 1; sleep 0.8; }\n"
+           "click 640 465\n"
+           "click 230 353\n"
+           "click 1010 232\n"
+           "click 1010 290\n"
+           "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
+           "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
+           "kill -TERM $game\n"
+           "wait $game\n";
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                             HM_BINARY, data.string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    hm::test::RunOptions o;
+    o.dataDir = data;
+    auto dump = hm::test::RunScript("dump\n", o);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const auto& prefs = dump.Last()["prefs"];
+    ASSERT_TRUE(prefs.contains("SelectedQuality")) << prefs.dump();
+    EXPECT_EQ(prefs["SelectedQuality"].get<int>(), 0) << "the drop-down's first option was not picked";
+    ASSERT_TRUE(prefs.contains("SensitivityValue")) << prefs.dump();
+    EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the slider was not dragged";
+}
+
 TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {
     hm::test::TempDir dir;
     std::ofstream(dir.path() / "s.txt") << "boot\n";
