@@ -67,6 +67,7 @@ engine::FrameInput Autoplayer::Think() {
     const float dt = Time::unscaledDeltaTime() > 0.0f ? Time::unscaledDeltaTime() : 1.0f / 60.0f;
     grenadeCooldown_ = std::max(0.0f, grenadeCooldown_ - dt);
     packCooldown_ = std::max(0.0f, packCooldown_ - dt);
+    switchCooldown_ = std::max(0.0f, switchCooldown_ - dt);
 
     FPSPlayer* player = FindPlayer();
     GameObject* cam = MainCamera();
@@ -150,6 +151,24 @@ engine::FrameInput Autoplayer::Think() {
         lastGun_ = gun;
         roundsLeft_ = left;
     }
+    // A knife in hand or an empty gun while another gun with rounds is owned: the HUD's switch button
+    // steps through the weapons the player has until a loaded gun comes up.
+    auto loaded = [](const WeaponBehavior* w) {
+        return w && w->haveWeapon && w->kind == WeaponKind::Hitscan && w->bulletsLeft + w->ammo > 0;
+    };
+    bool otherLoaded = false;
+    if (weapons) {
+        for (int i = 0; i <= 8; ++i)
+            if (WeaponBehavior* w = weapons->WeaponAt(i); w != gun && loaded(w)) otherLoaded = true;
+    }
+    if (gun && !loaded(gun) && otherLoaded && switchCooldown_ <= 0.0f && !weapons->throwingGrenade) {
+        TapHandler("WeaponEquipManager.SwitchWeapon(true)");
+        switchCooldown_ = 0.6f;
+    }
+    // With nothing but a blade, the bot has to close in.
+    const bool meleeOnly = gun && gun->kind == WeaponKind::Melee && !otherLoaded;
+    if (meleeOnly && onTarget && dist > gun->range) onTarget = false;
+
     if (onTarget && gun && gun->haveWeapon) {
         in.fireHeld = true;
         in.fireDown = !fireWasHeld_ || !gun->automatic;
@@ -172,11 +191,12 @@ engine::FrameInput Autoplayer::Think() {
 
     // Moving: hold the ground while there is something to shoot; otherwise go and find the target,
     // stepping sideways round whatever stops the walk.
-    if (visible) {
+    if (visible && !meleeOnly) {
         hiddenTimer_ = 0.0f;
         stuckTimer_ = 0.0f;
         detourTimer_ = 0.0f;
     } else {
+        if (visible) hiddenTimer_ = kPatience + 1.0f;  // a blade needs reach: go now
         hiddenTimer_ += dt;
         if (hiddenTimer_ > kPatience) {
             const Vec3 walk = Flat(enemyFeet - feet).Normalized();

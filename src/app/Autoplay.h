@@ -27,7 +27,7 @@ public:
 private:
     std::int64_t frame_ = 0;
     int rounds_ = 0, roundsLeft_ = 0, grenades_ = 0, packs_ = 0;
-    float grenadeCooldown_ = 0.0f, packCooldown_ = 0.0f;
+    float grenadeCooldown_ = 0.0f, packCooldown_ = 0.0f, switchCooldown_ = 0.0f;
     float stuckTimer_ = 0.0f, detourTimer_ = 0.0f;
     float detourSign_ = 1.0f;
     float hiddenTimer_ = 0.0f;

@@ -62,6 +62,23 @@ INSTANTIATE_TEST_SUITE_P(Missions, AutoplayWins,
                          ::testing::Values(WinCase{"Mission 1", 1}, WinCase{"Mission 1", 2}, WinCase{"Mission 15", 1},
                                            WinCase{"Mission 15", 2}, WinCase{"Mission 15", 3}));
 
+TEST(Autoplay, ClosesInWithABladeAndSwitchesToALoadedGun) {
+    // The equip set stored as the armory stores it: the knife alone, then the knife and the MP5 (the
+    // knife is picked up last, so it is in hand when the mission starts).
+    RunResult blade = RunScript(kArrive + "pref int MP5 0\npref int Knife 1\nscene \"Mission 1\"\nautoplay 300\ndump\n");
+    ASSERT_EQ(blade.exitCode, 0) << blade.err;
+    EXPECT_EQ(blade.Last()["player"]["current"], 2);
+    EXPECT_TRUE(Shown(blade.Last(), "WonMenu")) << blade.Last()["statics"].dump();
+
+    RunResult both = RunScript(kArrive + "pref int MP5 1\npref int Knife 1\nscene \"Mission 1\"\nseconds 1\ndump\n"
+                               "autoplay 300\ndump\n");
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    ASSERT_EQ(both.dumps.size(), 2u);
+    EXPECT_EQ(both.dumps[0]["player"]["current"], 2);
+    EXPECT_EQ(both.dumps[1]["player"]["current"], 5) << "switched to the MP5 through the HUD";
+    EXPECT_TRUE(Shown(both.Last(), "WonMenu"));
+}
+
 TEST(Autoplay, UsesAHealthPackWhenLow) {
     RunResult r = RunScript(kArrive + "scene \"Mission 15\"\ndamage-player 70\ndump\nautoplay 2\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
