@@ -2,6 +2,12 @@
 // Include this header in exactly one translation unit of a benchmark program.
 #pragma once
 
+// GCC pairs these malloc-based operators after inlining and warns about a new/delete mismatch that is
+// not one (the pair is consistent by construction). The pragma stays in force for the including file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <new>

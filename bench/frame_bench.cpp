@@ -2,9 +2,6 @@
 // a timed sequence every frame), with the heap allocations made per frame.
 #include <benchmark/benchmark.h>
 
-// GCC pairs the counter's malloc-based operator new with its free-based delete after inlining and warns
-// about a mismatch that is not one; the pair is consistent by construction.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include "alloc_counter.h"
 #include "engine/engine.h"
 #include "platform/object.h"

@@ -7,11 +7,6 @@
 #include <filesystem>
 #include <string>
 
-// The counting operator new/delete pair of alloc_counter.h is malloc/free underneath; GCC's
-// mismatched-new-delete check cannot see that once the operators are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 #include "alloc_counter.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
