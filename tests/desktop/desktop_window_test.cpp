@@ -314,6 +314,49 @@ TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the slider was not dragged";
 }
 
+TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
+    // Into mission 1 with the mouse (welcome OK, Play, the level map, the ad's close button, world 1,
+    // mission 1), then the player's keys: W walks, the mouse looks and fires, G throws a grenade, Escape
+    // pauses. The thrown grenade is spent from the stored stock.
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path data = dir_.path() / "data";
+    std::ofstream(dir_.path() / "player.sh")
+        << "set -e\n"
+           "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English &\n"
+           "game=$!\n"
+           "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
+           "sleep 7\n"
+           "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
+           " xdotool mouseup 1; sleep 0.8; }\n"
+           "click 640 465\n"
+           "click 230 173\n"
+           "click 845 425\n"
+           "sleep 4\n"
+           "click 640 492\n"
+           "click 400 400\n"
+           "click 162 236\n"
+           "sleep 5\n"
+           "xdotool keydown w; sleep 1; xdotool keyup w\n"
+           "xdotool mousemove_relative -- 150 0; sleep 0.3\n"
+           "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1\n"
+           "xdotool key g; sleep 2.5\n"
+           "xdotool key Escape; sleep 1\n"
+           "kill -TERM $game\n"
+           "wait $game\n";
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                             HM_BINARY, data.string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Current Level Mission 1"), std::string::npos) << "the clicks did not reach mission 1";
+    EXPECT_NE(r.err.find("Experimental throw"), std::string::npos) << "G threw no grenade";
+
+    hm::test::RunOptions o;
+    o.dataDir = data;
+    auto dump = hm::test::RunScript("dump\n", o);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.Last()["prefs"]["totalGernades"], 2) << dump.Last()["prefs"].dump();
+}
+
 TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {
     hm::test::TempDir dir;
     std::ofstream(dir.path() / "s.txt") << "boot\n";

@@ -279,8 +279,9 @@ void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint
     dl->AddRectFilled(b.min, b.max, col, rounding);
     if (isButton) {
         // A soft top light and an edge: buttons read as raised.
-        dl->AddRectFilled(b.min, {b.max.x, b.min.y + b.h() * 0.45f}, IM_COL32(255, 255, 255, static_cast<int>(18 * alpha)),
-                          rounding, ImDrawFlags_RoundCornersTop);
+        ImU32 top = IM_COL32(255, 255, 255, static_cast<int>(30 * alpha)), none = IM_COL32(255, 255, 255, 0);
+        dl->AddRectFilledMultiColor({b.min.x + 1.0f, b.min.y + 1.0f}, {b.max.x - 1.0f, b.min.y + b.h() * 0.55f}, top, top,
+                                    none, none);
         dl->AddRect(b.min, b.max, IM_COL32(255, 255, 255, static_cast<int>(50 * alpha * tint.a)), rounding, 0,
                     std::max(1.0f, scale));
     }
