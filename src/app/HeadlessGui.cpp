@@ -10,19 +10,19 @@ void HeadlessGui::BeginFrame() {
     activePress_ = std::move(pendingPress_);
     pendingPress_.reset();
     activeTyping_ = std::move(pendingTyping_);
-    pendingTyping_.reset();
+    pendingTyping_.clear();
 }
 
 void HeadlessGui::EndFrame() {
     last_ = std::move(current_);
     current_.clear();
     activePress_.reset();
-    activeTyping_.reset();
+    activeTyping_.clear();
 }
 
 void HeadlessGui::QueuePress(std::string label) { pendingPress_ = std::move(label); }
 
-void HeadlessGui::QueueTyping(int index, std::string text) { pendingTyping_.emplace(index, std::move(text)); }
+void HeadlessGui::QueueTyping(int index, std::string text) { pendingTyping_[index] = std::move(text); }
 
 bool HeadlessGui::LastFrameHasButton(std::string_view label) const {
     return std::any_of(last_.begin(), last_.end(),
@@ -47,9 +47,9 @@ bool HeadlessGui::Button(std::string_view text) {
 
 std::string HeadlessGui::TextField(std::string_view text) {
     std::string content(text);
-    if (activeTyping_ && activeTyping_->first == fieldIndex_) {
-        content = activeTyping_->second;
-        activeTyping_.reset();
+    if (auto it = activeTyping_.find(fieldIndex_); it != activeTyping_.end()) {
+        content = std::move(it->second);
+        activeTyping_.erase(it);
     }
     ++fieldIndex_;
     current_.push_back({Item::Kind::TextField, content});

@@ -1,7 +1,9 @@
 // The runner's immediate-mode interface: it records what the screens drew in a frame (labels, buttons,
-// text fields, rows) and plays one pending button press or typing into the next frame's drawing.
+// text fields, rows) and plays one pending button press, and the typing queued for each text field, into
+// the next frame's drawing.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,8 @@ public:
 
     // The next drawing pass reports a press of the first button labelled `label`.
     void QueuePress(std::string label);
-    // The next drawing pass puts `text` into the text field at `index` (0: the first field drawn).
+    // The next drawing pass puts `text` into the text field at `index` (0: the first field drawn). Typing
+    // into several fields before a frame reaches each of them; typing twice into one field keeps the last.
     void QueueTyping(int index, std::string text);
 
     // What the last completed drawing pass drew.
@@ -41,7 +44,7 @@ public:
 private:
     std::vector<Item> current_, last_;
     std::optional<std::string> pendingPress_, activePress_;
-    std::optional<std::pair<int, std::string>> pendingTyping_, activeTyping_;
+    std::map<int, std::string> pendingTyping_, activeTyping_;
     int fieldIndex_ = 0;
 };
 

@@ -151,15 +151,21 @@ ordered_json ObjectsJson() {
         const std::string* text = nullptr;
         std::optional<bool> interactable;
         std::optional<double> value;
+        std::optional<double> imageFill;  // a background image's fill counts only when nothing else has a value
         std::vector<std::string> handlers;
         for (const auto& c : o->components()) {
             auto* w = dynamic_cast<const Widget*>(c.get());
             if (!w) continue;
             if (!text) text = w->DisplayedText();
             if (!interactable) interactable = w->Interactable();
-            if (!value) value = w->Value();
+            if (dynamic_cast<const Image*>(w)) {
+                if (!imageFill) imageFill = w->Value();
+            } else if (!value) {
+                value = w->Value();
+            }
             for (auto& h : w->HandlerNames()) handlers.push_back(std::move(h));
         }
+        if (!value) value = imageFill;
         if (text) j["text"] = *text;
         if (interactable) j["interactable"] = *interactable;
         if (value) j["value"] = FloatForJson(static_cast<float>(*value));

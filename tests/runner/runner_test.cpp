@@ -219,6 +219,22 @@ TEST(Script, SetValueGoesThroughTheWidgetsSetter) {
     EXPECT_EQ(r.Last()["prefs"]["SelectedQuality"], 1);
 }
 
+TEST(Script, DumpedValueIsTheWidgetsNotItsBackground) {
+    // The settings drop-downs and toggle sit on a background image; the dump shows their own value.
+    RunResult r = RunScript("scene MainMenu\nset-value Setting_script.SetQuality 3\nframes 1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool found = false;
+    for (const json& o : r.Last()["objects"]) {
+        if (!o.contains("handlers")) continue;
+        for (const json& h : o["handlers"])
+            if (h == "Setting_script.SetQuality") {
+                EXPECT_EQ(o["value"], 3) << o.dump();
+                found = true;
+            }
+    }
+    EXPECT_TRUE(found) << "no widget bound to Setting_script.SetQuality in the dump";
+}
+
 TEST(Script, QuittingTheAppEndsTheScript) {
     RunResult r = RunScript("scene MainMenu\nclick MainMenuManager.Quit\nframes 5\ndump\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -279,6 +295,14 @@ TEST(Gui, TypingAndPressingReachTheNextFramesDrawing) {
     EXPECT_EQ(r.dumps[2]["prefs"]["playerName"], "Ana Lee") << "typed, then saved in the same frame";
     const json& later = r.dumps[3]["gui"];
     EXPECT_NE(std::find(later.begin(), later.end(), json{{"field", "Ana Lee"}}), later.end()) << later.dump();
+}
+
+TEST(Gui, TypingIntoTwoFieldsBeforeOneFrameReachesBoth) {
+    RunResult r = RunScript("scene Level2\ngui-type 0 7\ngui-type 1 Mira\nframes 1\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& gui = r.Last()["gui"];
+    EXPECT_NE(std::find(gui.begin(), gui.end(), json{{"field", "7"}}), gui.end()) << gui.dump();
+    EXPECT_EQ(r.Last()["variables"]["playerName"], "Mira");
 }
 
 TEST(Gui, OnePressReachesOneFrame) {
