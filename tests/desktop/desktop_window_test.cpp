@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -355,6 +357,49 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     auto dump = hm::test::RunScript("dump\n", o);
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(dump.Last()["prefs"]["totalGernades"], 2) << dump.Last()["prefs"].dump();
+}
+
+// Loudness of the end of a raw float32 stereo recording (SDL's disk audio driver), and its peak.
+struct Loudness {
+    double rms = 0.0, peak = 0.0;
+    std::size_t frames = 0;
+};
+Loudness TailLoudness(const fs::path& raw, double seconds) {
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    Loudness l;
+    l.frames = samples.size() / 2;
+    const std::size_t tail = std::min(samples.size(), static_cast<std::size_t>(seconds * 44100 * 2));
+    double sq = 0.0;
+    for (std::size_t i = samples.size() - tail; i < samples.size(); ++i) {
+        sq += static_cast<double>(samples[i]) * samples[i];
+        l.peak = std::max(l.peak, static_cast<double>(std::fabs(samples[i])));
+    }
+    l.rms = tail ? std::sqrt(sq / static_cast<double>(tail)) : 0.0;
+    return l;
+}
+
+TEST_F(DesktopWindow, TheGameIsHeardUnlessItsSoundIsOff) {
+    // The window's sound goes to a file (SDL's disk driver): a mission with shots fired is heard; with
+    // the settings panel's sound toggle off, the end of the same run is silent.
+    auto record = [&](const std::string& name, bool mute) {
+        std::ofstream(dir_.path() / (name + ".txt"))
+            << "boot\nseconds 4\npress PanelSwitch.Hide\npress MainMenuManager.SettingButtonPressed\nseconds 1\n"
+            << (mute ? "set-value Setting_script.mute 0\n" : "") << "seconds 1\nscene \"Mission 1\"\nseconds 1\n"
+            << "autoplay 3\n";
+        const fs::path raw = dir_.path() / (name + ".raw");
+        ProcessResult r = Spawn(WindowCommand(dir_.path() / (name + ".txt"), dir_.path() / ("data-" + name), "English"),
+                                {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw.string()}}, dir_.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return TailLoudness(raw, 1.0);
+    };
+    Loudness heard = record("heard", false), muted = record("muted", true);
+    ASSERT_GT(heard.frames, 44100u) << "no sound device output was recorded";
+    ASSERT_GT(muted.frames, 44100u);
+    EXPECT_GT(heard.rms, 0.01);
+    EXPECT_LT(muted.peak, 1e-4);
 }
 
 TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {
