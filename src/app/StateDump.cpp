@@ -230,11 +230,14 @@ nlohmann::ordered_json StateDumper::Dump(const HeadlessGui* gui) {
     d["enemies"] = EnemiesJson();
     d["objects"] = ObjectsJson();
 
+    // logIndex_ counts records of the whole run; the engine may have let the oldest ones go.
     const auto& records = engine.LogRecords();
-    if (logIndex_ > records.size()) logIndex_ = 0;  // the engine was started again
+    const std::uint64_t dropped = engine.LogRecordsDropped();
+    if (logIndex_ > dropped + records.size()) logIndex_ = 0;  // the engine was started again
+    if (logIndex_ < dropped) logIndex_ = dropped;
     ordered_json log = ordered_json::array();
-    for (; logIndex_ < records.size(); ++logIndex_) {
-        const auto& r = records[logIndex_];
+    for (; logIndex_ < dropped + records.size(); ++logIndex_) {
+        const auto& r = records[static_cast<std::size_t>(logIndex_ - dropped)];
         ordered_json rec{{"level", LevelText(r.level)}, {"text", r.text}};
         if (!r.contextPath.empty()) rec["context"] = r.contextPath;
         log.push_back(std::move(rec));

@@ -22,7 +22,7 @@ public:
     nlohmann::ordered_json Dump(const HeadlessGui* gui);
 
 private:
-    std::size_t logIndex_ = 0;
+    std::uint64_t logIndex_ = 0;
     std::uint64_t soundCount_ = 0;
 };
 

@@ -251,7 +251,13 @@ void Write(LogLevel level, std::string_view text, const GameObject* context) {
     rec.level = level;
     rec.text = std::string(text);
     if (context) rec.contextPath = context->Path();
-    st.log.push_back(rec);
+    if (st.log.size() >= engine::kLogCapacity) {
+        // A long session keeps the newest records only; the count of those let go stays known.
+        auto drop = static_cast<std::ptrdiff_t>(engine::kLogCapacity / 2);
+        st.log.erase(st.log.begin(), st.log.begin() + drop);
+        st.logDropped += static_cast<std::uint64_t>(drop);
+    }
+    st.log.push_back(std::move(rec));
     if (st.sink) st.sink(st.log.back());
 }
 void Info(std::string_view text, const GameObject* context) { Write(LogLevel::Info, text, context); }
@@ -413,6 +419,7 @@ void Engine::Init(const EngineConfig& config) {
     if (st.initialised) Shutdown();
     st.config = config;
     st.log.clear();
+    st.logDropped = 0;
     st.timeScale = 1.0f;
     st.deltaTime = st.unscaledDelta = 0.0f;
     st.gameTime = st.realTime = 0.0;
@@ -512,6 +519,7 @@ void Engine::DrawGui(ImmediateGui& gui) {
 }
 
 const std::vector<LogRecord>& Engine::LogRecords() const { return S().log; }
+std::uint64_t Engine::LogRecordsDropped() const { return S().logDropped; }
 
 void Engine::SetLogSink(std::function<void(const LogRecord&)> sink) { S().sink = std::move(sink); }
 

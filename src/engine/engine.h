@@ -47,6 +47,8 @@ struct FrameInput {
     bool jumpDown = false;
 };
 
+inline constexpr std::size_t kLogCapacity = 100000;
+
 class Engine {
 public:
     static Engine& Instance();
@@ -70,9 +72,11 @@ public:
     // Calls OnGUI on every shown, enabled component, in update order.
     void DrawGui(ImmediateGui& gui);
 
-    // Everything logged since Init, oldest first; and a sink that sees each record as it is written
+    // Everything logged since Init, oldest first (at most kLogCapacity records: when full, the oldest half
+    // is let go and counted in LogRecordsDropped, so record i of the whole run sits at i - dropped); and a sink that sees each record as it is written
     // (the app prints to standard error through it).
     const std::vector<LogRecord>& LogRecords() const;
+    std::uint64_t LogRecordsDropped() const;
     void SetLogSink(std::function<void(const LogRecord&)> sink);
 
     PrefStore& Prefs();

@@ -67,6 +67,7 @@ struct State {
 
     // Log.
     std::vector<LogRecord> log;
+    std::uint64_t logDropped = 0;  // oldest records let go to keep a long session's memory bounded
     std::function<void(const LogRecord&)> sink;
 
     // Clock.

@@ -256,6 +256,16 @@ TEST_F(EngineTest, LogKeepsLevelTextAndContextAndFeedsTheSink) {
     EXPECT_EQ(sunk, (std::vector<std::string>{"low money", "broken"}));
 }
 
+TEST_F(EngineTest, LogOfALongSessionKeepsTheNewestRecordsAndCountsTheRest) {
+    auto& eng = engine::Engine::Instance();
+    const std::uint64_t before = eng.LogRecordsDropped() + eng.LogRecords().size();
+    for (std::size_t i = 0; i < engine::kLogCapacity + 10; ++i) Log::Info("line " + std::to_string(i));
+    EXPECT_LE(eng.LogRecords().size(), engine::kLogCapacity);
+    EXPECT_EQ(eng.LogRecordsDropped() + eng.LogRecords().size(), before + engine::kLogCapacity + 10)
+        << "every record is either kept or counted as let go";
+    EXPECT_EQ(eng.LogRecords().back().text, "line " + std::to_string(engine::kLogCapacity + 9));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Transforms
 
