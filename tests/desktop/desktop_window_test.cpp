@@ -402,6 +402,39 @@ TEST_F(DesktopWindow, TheGameIsHeardUnlessItsSoundIsOff) {
     EXPECT_LT(muted.peak, 1e-4);
 }
 
+TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {
+    // The window made taller than 16:9 (900x800): the canvas fills its width, 506 pixels high, centred,
+    // with black bars above and below; the HUD is drawn inside it.
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path file = dir_.path() / "resized.png";
+    std::ofstream(dir_.path() / "s.txt") << "boot\nseconds 4\npress PanelSwitch.Hide\nscene \"Mission 1\"\nseconds 4\n"
+                                         << "screenshot " << file.string() << "\n";
+    std::ofstream(dir_.path() / "resize.sh")
+        << "SDL_AUDIODRIVER=dummy \"$1\" --script \"$2\" --data-dir \"$3\" &\n"
+           "game=$!\n"
+           "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
+           "sleep 1\n"
+           "xdotool windowsize \"$win\" 900 800\n"
+           "wait $game\n";
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "bash", (dir_.path() / "resize.sh").string(),
+                             HM_BINARY, (dir_.path() / "s.txt").string(), (dir_.path() / "data").string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = Load(file);
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.w, 900);
+    ASSERT_EQ(p.h, 800);
+    double top[3], bottom[3], canvas[3];
+    MeanColour(p, 0, 0, 900, 140, top);
+    MeanColour(p, 0, 660, 900, 800, bottom);
+    MeanColour(p, 0, 160, 900, 640, canvas);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_LT(top[c], 1.0) << "no bar above the canvas";
+        EXPECT_LT(bottom[c], 1.0) << "no bar below the canvas";
+    }
+    EXPECT_GT(canvas[0] + canvas[1] + canvas[2], 150.0) << "the mission is not drawn in the canvas";
+}
+
 TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {
     hm::test::TempDir dir;
     std::ofstream(dir.path() / "s.txt") << "boot\n";
