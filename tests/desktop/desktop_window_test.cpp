@@ -407,7 +407,7 @@ TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {
     // with black bars above and below; the HUD is drawn inside it.
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path file = dir_.path() / "resized.png";
-    std::ofstream(dir_.path() / "s.txt") << "boot\nseconds 4\npress PanelSwitch.Hide\nscene \"Mission 1\"\nseconds 4\n"
+    std::ofstream(dir_.path() / "s.txt") << "boot\nseconds 4\npress PanelSwitch.Hide\nscene \"Mission 1\"\nseconds 12\n"
                                          << "screenshot " << file.string() << "\n";
     std::ofstream(dir_.path() / "resize.sh")
         << "SDL_AUDIODRIVER=dummy \"$1\" --script \"$2\" --data-dir \"$3\" &\n"
