@@ -158,6 +158,11 @@ int App::Open() {
         return 1;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+    {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        Log::Info(std::string("desktop: OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+    }
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
