@@ -53,7 +53,8 @@ struct ProcessResult {
 };
 
 // Runs argv[0] (searched on PATH) with the environment changed by `setEnv` (an empty value unsets).
-ProcessResult Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& setEnv, const fs::path& logDir) {
+ProcessResult SpawnOnce(const std::vector<std::string>& args, const std::map<std::string, std::string>& setEnv,
+                        const fs::path& logDir) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string kv(*e);
@@ -95,6 +96,21 @@ ProcessResult Spawn(const std::vector<std::string>& args, const std::map<std::st
     };
     r.out = slurp(outFile);
     r.err = slurp(errFile);
+    return r;
+}
+
+// As SpawnOnce; an xvfb-run that lost the race for a display number to another test running at the same
+// time (its Xvfb could not start) is tried again a little later.
+ProcessResult Spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& setEnv,
+                    const fs::path& logDir) {
+    ProcessResult r;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        r = SpawnOnce(args, setEnv, logDir);
+        bool lostDisplay = !args.empty() && args[0] == "xvfb-run" && r.exitCode != 0 &&
+                           r.err.find("Xvfb failed to start") != std::string::npos;
+        if (!lostDisplay) break;
+        ::usleep(static_cast<useconds_t>(300000 + (::getpid() % 7) * 150000 * (attempt + 1)));
+    }
     return r;
 }
 
