@@ -293,6 +293,26 @@ TEST_F(DesktopWindow, WithoutAScriptTheWindowOpensOnTheSplashAndClosesCleanly) {
     EXPECT_NE(r.err.find("LoadLanguage: English"), std::string::npos) << r.err;
 }
 
+// The start of a player's session driven by xdotool: the game runs in the background with its log in
+// "$3"; `waitlog TEXT` waits until the game has logged TEXT, `click X Y` taps a point of the window.
+// The session waits for the main menu (its first-run line) before it goes on.
+const char* const kPlayerPrelude =
+    "set -e\n"
+    "log=\"$3\"\n"
+    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English 2>\"$log\" &\n"
+    "game=$!\n"
+    "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
+    "waitlog() { for i in $(seq 600); do grep -q \"$1\" \"$log\" && return 0; sleep 0.2; done;"
+    " echo \"never logged: $1\" >&2; kill -TERM $game; cat \"$log\" >&2; exit 1; }\n"
+    "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
+    " xdotool mouseup 1; sleep 0.8; }\n"
+    "waitlog 'First Time Opening'; sleep 1.5\n";
+// The end: the window is closed (a terminate signal is SDL's quit) and the log passed on.
+const char* const kPlayerEnd =
+    "kill -TERM $game\n"
+    "wait $game\n"
+    "cat \"$log\" >&2\n";
+
 TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     // A player's mouse on the canvas, through the X server: the welcome dialog's OK, the settings button,
     // the quality drop-down (opened, then its first option picked) and the look-sensitivity slider
@@ -300,13 +320,7 @@ TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
-        << "set -e\n"
-           "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English &\n"
-           "game=$!\n"
-           "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
-           "sleep 7\n"
-           "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
-           " xdotool mouseup 1; sleep 0.8; }\n"
+        << kPlayerPrelude <<
            "click 640 465\n"
            "click 230 353\n"
            "click 1010 232\n"
@@ -314,10 +328,9 @@ TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
            "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
            "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
            "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
-           "kill -TERM $game\n"
-           "wait $game\n";
+        << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
-                             HM_BINARY, data.string()},
+                             HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
                             {}, dir_.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
@@ -339,30 +352,23 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
-        << "set -e\n"
-           "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English &\n"
-           "game=$!\n"
-           "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
-           "sleep 7\n"
-           "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
-           " xdotool mouseup 1; sleep 0.8; }\n"
+        << kPlayerPrelude <<
            "click 640 465\n"
            "click 230 173\n"
            "click 845 425\n"
-           "sleep 4\n"
+           "waitlog 'SHOW Quorvane Video Ad'; sleep 1\n"
            "click 640 492\n"
            "click 400 400\n"
            "click 162 236\n"
-           "sleep 5\n"
+           "waitlog 'Current Level Mission 1'; sleep 3\n"
            "xdotool keydown w; sleep 1; xdotool keyup w\n"
            "xdotool mousemove_relative -- 150 0; sleep 0.3\n"
            "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1\n"
            "xdotool key g; sleep 2.5\n"
            "xdotool key Escape; sleep 1\n"
-           "kill -TERM $game\n"
-           "wait $game\n";
+        << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
-                             HM_BINARY, data.string()},
+                             HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
                             {}, dir_.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Current Level Mission 1"), std::string::npos) << "the clicks did not reach mission 1";
