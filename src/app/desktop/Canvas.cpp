@@ -555,11 +555,11 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f) {
     }
 
     // The player's hurt flash: a red edge that fades out.
-    if (player && player->sinceLastHit < 0.6f) {
-        float a = (1.0f - player->sinceLastHit / 0.6f) * 0.55f;
+    if (player && player->sinceLastHit < 0.5f) {
+        float a = (1.0f - player->sinceLastHit / 0.5f) * 0.38f;
         Box full = ToBox(Rect{0, 0, kCanvasWidth, kCanvasHeight}, f.placement);
         ImU32 red = IM_COL32(200, 20, 10, static_cast<int>(a * 255)), clear = IM_COL32(200, 20, 10, 0);
-        float e = full.h() * 0.22f;
+        float e = full.h() * 0.15f;
         dl->AddRectFilledMultiColor(full.min, {full.max.x, full.min.y + e}, red, red, clear, clear);
         dl->AddRectFilledMultiColor({full.min.x, full.max.y - e}, full.max, clear, clear, red, red);
         dl->AddRectFilledMultiColor(full.min, {full.min.x + e, full.max.y}, red, clear, clear, red);

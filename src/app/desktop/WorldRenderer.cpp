@@ -275,7 +275,19 @@ struct Shape {
     float normal[9];
     float distance;
     bool grid;
+    bool ground = false;  // the floor the shadows fall on (its top at height 0)
+    bool caster = false;  // stands on the floor and casts a shadow on it
 };
+
+// Half extents of each primitive in its own units (cube, sphere, capsule, cylinder, plane).
+Vec3 HalfExtents(Primitive p) {
+    switch (p) {
+        case Primitive::Capsule:
+        case Primitive::Cylinder: return {0.5f, 1.0f, 0.5f};
+        case Primitive::Plane: return {5.0f, 0.0f, 5.0f};
+        default: return {0.5f, 0.5f, 0.5f};
+    }
+}
 
 bool MakeShape(const MeshRenderer* mr, const Vec3& eye, Shape* out) {
     const GameObject* o = mr->gameObject();
@@ -296,6 +308,13 @@ bool MakeShape(const MeshRenderer* mr, const Vec3& eye, Shape* out) {
     float big = std::max({std::fabs(s.x), std::fabs(s.z), std::fabs(s.y)}) * planeFactor;
     out->grid = !mr->viewModel && mr->emissive < 0.5f && big >= 6.0f &&
                 (mr->primitive == Primitive::Cube || mr->primitive == Primitive::Plane);
+    // Height span of the shape in the world, from its turned, scaled box.
+    Vec3 h = HalfExtents(mr->primitive);
+    float reach = std::fabs(r.y * s.x) * h.x + std::fabs(u.y * s.y) * h.y + std::fabs(f.y * s.z) * h.z;
+    float top = origin.y + reach, bottom = origin.y - reach;
+    out->ground = out->grid && std::fabs(top) < 0.05f;
+    out->caster = !mr->viewModel && !out->ground && mr->emissive < 0.5f && mr->color.a > 0.5f && top > 0.05f &&
+                  bottom > -0.3f && top - bottom > 0.05f;
     return true;
 }
 
@@ -435,7 +454,9 @@ bool WorldRenderer::Draw(const PixelRect& view, float realDelta) {
     // Sky (the clear colour towards the zenith, the fog colour at the horizon) and the sun.
     const Color& fog = light->fogColor;
     glClearColor(fog.r, fog.g, fog.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     {
         float tanY = std::tan(fov * kPi / 360.0f), tanX = tanY * aspect;
         glDisable(GL_DEPTH_TEST);
@@ -500,7 +521,46 @@ bool WorldRenderer::Draw(const PixelRect& view, float realDelta) {
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    for (const Shape& s : opaque) drawShape(s, viewProj_);
+    // The floor marks its pixels in the stencil; anything drawn over it clears the mark again.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    bool anyGround = false;
+    for (const Shape& s : opaque) {
+        glStencilFunc(GL_ALWAYS, s.ground ? 1 : 0, 0xFF);
+        anyGround = anyGround || s.ground;
+        drawShape(s, viewProj_);
+    }
+    // Shadows: every shape standing on the floor, flattened onto it along the sunlight, darkening each
+    // floor pixel once.
+    if (anyGround && ld.y < -0.2f) {
+        Mat4 flatten;
+        flatten.at(0, 1) = -ld.x / ld.y;
+        flatten.at(1, 1) = 0.0f;
+        flatten.at(2, 1) = -ld.z / ld.y;
+        glStencilFunc(GL_EQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -2.0f);
+        MeshRenderer shadow;
+        shadow.emissive = 1.0f;
+        shadow.color = Color{0.05f, 0.06f, 0.09f, 0.42f};
+        for (const Shape& s : opaque) {
+            if (!s.caster) continue;
+            Shape f = s;
+            f.mr = &shadow;
+            f.grid = false;
+            f.model = flatten * s.model;
+            drawShape(f, viewProj_);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
