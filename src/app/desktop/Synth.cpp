@@ -139,6 +139,9 @@ std::vector<float> SynthesizeClip(const std::string& name) {
         else if (name == "shot_ak48") p = {0.35f, 3600.0f, 95.0f, 0.9f, 0.08f, 0.8f};
         else if (name == "shot_m16") p = {0.28f, 5200.0f, 120.0f, 0.7f, 0.065f, 0.8f};
         else if (name == "shot_sniper") p = {0.9f, 3000.0f, 70.0f, 1.0f, 0.2f, 1.0f};
+        else if (name == "shot_shotgun") p = {0.6f, 2600.0f, 60.0f, 1.0f, 0.14f, 1.0f};
+        else if (name == "shot_m249") p = {0.22f, 4400.0f, 110.0f, 0.8f, 0.055f, 0.7f};
+        else if (name == "shot_enemy") p = {0.3f, 2400.0f, 110.0f, 0.5f, 0.07f, 0.3f};  // muffled: far off
         return Shot(p, Hash(name));
     }
     if (name == "explosion") {
@@ -166,7 +169,7 @@ std::vector<float> SynthesizeClip(const std::string& name) {
         Normalise(b, 0.5f);
         return b;
     }
-    if (name == "knife") {
+    if (name == "knife" || name == "swing" || name == "punch" || name == "grenade_throw") {
         auto b = Buffer(0.28f);
         Noise n{5u};
         OnePole lp, hp;
@@ -181,7 +184,7 @@ std::vector<float> SynthesizeClip(const std::string& name) {
         Normalise(b, 0.55f);
         return b;
     }
-    if (name == "hit") {
+    if (name == "hit" || name == "player_hurt") {
         auto b = Buffer(0.14f);
         Noise n{9u};
         OnePole lp;
@@ -205,7 +208,7 @@ std::vector<float> SynthesizeClip(const std::string& name) {
         Normalise(b, 0.55f);
         return b;
     }
-    if (name == "pickup") {
+    if (name == "pickup" || name == "heal" || name == "health_pack") {
         auto b = Buffer(0.36f);
         const float notes[3] = {660.0f, 880.0f, 1320.0f};
         for (std::size_t i = 0; i < b.size(); ++i) {
@@ -218,7 +221,7 @@ std::vector<float> SynthesizeClip(const std::string& name) {
         Normalise(b, 0.5f);
         return b;
     }
-    if (name == "pull" || name == "reload" || name == "switch") {
+    if (name == "pull" || name == "grenade_pull" || name == "reload" || name == "switch") {
         auto b = Buffer(0.25f);
         Noise n{31u};
         OnePole hp;
