@@ -275,8 +275,12 @@ TEST_F(WeaponsTest, HitscanShotDamagesThroughTheHitLocation) {
     EXPECT_EQ(mp5->bulletsLeft, 29);
     EXPECT_GT(mp5->muzzleFlash, 0.0f);
     Seconds(0.2f);
+    int kills = 0;
+    KitHooks::onEnemyKilled = [&](CharacterDamage&) { ++kills; };
+    GameObject::Ref alive(enemy);
     Fire();
-    EXPECT_TRUE(cd->dead());
+    EXPECT_EQ(kills, 1) << "the second head hit kills";
+    EXPECT_TRUE(!alive || alive->destroyed()) << "the dead enemy gives way to its body";
     EXPECT_EQ(heads, 1);
 }
 
@@ -348,8 +352,9 @@ TEST_F(WeaponsTest, GrenadeExplosionHurtsEnemiesInReachNotBehindCover) {
     auto* gb = g->GetComponent<kit::GrenadeBody>();
     ASSERT_NE(gb, nullptr);
     gb->fuse = 0.2f;
+    GameObject::Ref openRef(open);
     Seconds(0.4f);
-    EXPECT_TRUE(open->destroyed());
+    EXPECT_TRUE(!openRef || openRef->destroyed()) << "the enemy in the open is killed and replaced";
     EXPECT_FLOAT_EQ(covered->GetComponent<CharacterDamage>()->hitPoints, 100.0f);
     EXPECT_FLOAT_EQ(far->GetComponent<CharacterDamage>()->hitPoints, 100.0f);
     EXPECT_EQ(kills, 1);

@@ -80,7 +80,7 @@ protected:
 
 struct LayoutCase {
     const char* name;
-    void (MainMenuManager::*press)();
+    void (*press)(MainMenuManager&);
     std::array<int, kCols> expected;  // from the title state; -1 keeps the title state's value
 };
 
@@ -90,7 +90,8 @@ TEST_P(LayoutTable, FromTitleState) {
     Start();
     const auto title = State();
     const LayoutCase& c = GetParam();
-    (menu_.m->*c.press)();
+    ASSERT_NE(menu_.m, nullptr);
+    c.press(*menu_.m);
     if (std::string(c.name) == "B") Seconds(0.2f);
     auto got = State();
     for (int i = 0; i < kCols; ++i) {
@@ -102,13 +103,13 @@ TEST_P(LayoutTable, FromTitleState) {
 INSTANTIATE_TEST_SUITE_P(
     MainMenu, LayoutTable,
     ::testing::Values(
-        LayoutCase{"P", &MainMenuManager::PlayButtonPressed, {-1, 1, 1, 0, 0, 1, 1, 0, 1, 0}},
-        LayoutCase{"S", &MainMenuManager::ShopButtonPressed, {0, 0, 1, 1, 0, 0, 1, 0, 1, 0}},
-        LayoutCase{"T", &MainMenuManager::SettingButtonPressed, {-1, 0, 1, 0, 1, 0, 1, 0, 1, 0}},
-        LayoutCase{"M", &MainMenuManager::mapButtonPressed, {0, 0, 1, 0, 0, 1, 1, 0, 1, 0}},
-        LayoutCase{"B", &MainMenuManager::BackButtonPressed, {1, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
-        LayoutCase{"G", &MainMenuManager::WeaponsPanalbuttonPressed, {-1, -1, -1, -1, -1, -1, 1, 0, 1, 0}},
-        LayoutCase{"R", &MainMenuManager::GearsPanalbuttonPressed, {-1, -1, -1, -1, -1, -1, 0, 1, 0, 1}}),
+        LayoutCase{"P", [](MainMenuManager& m) { m.PlayButtonPressed(); }, {-1, 1, 1, 0, 0, 1, 1, 0, 1, 0}},
+        LayoutCase{"S", [](MainMenuManager& m) { m.ShopButtonPressed(); }, {0, 0, 1, 1, 0, 0, 1, 0, 1, 0}},
+        LayoutCase{"T", [](MainMenuManager& m) { m.SettingButtonPressed(); }, {-1, 0, 1, 0, 1, 0, 1, 0, 1, 0}},
+        LayoutCase{"M", [](MainMenuManager& m) { m.mapButtonPressed(); }, {0, 0, 1, 0, 0, 1, 1, 0, 1, 0}},
+        LayoutCase{"B", [](MainMenuManager& m) { m.BackButtonPressed(); }, {1, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
+        LayoutCase{"G", [](MainMenuManager& m) { m.WeaponsPanalbuttonPressed(); }, {-1, -1, -1, -1, -1, -1, 1, 0, 1, 0}},
+        LayoutCase{"R", [](MainMenuManager& m) { m.GearsPanalbuttonPressed(); }, {-1, -1, -1, -1, -1, -1, 0, 1, 0, 1}}),
     [](const ::testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MainMenuTest, PlayAndSettingsLeaveTheTitleColumnArmoryAndMapHideIt) {
