@@ -311,6 +311,7 @@ bool AudioOut::Open() {
         return false;
     }
     seen_ = Audio::playedCount();  // sounds from before the window opened are not replayed
+    for (const char* clip : {"music", "click"}) mixer_.Prewarm(clip);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

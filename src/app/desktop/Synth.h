@@ -22,6 +22,8 @@ public:
     void Play(const std::string& clip, float volume, bool loop);
     // Stops the looping voices of this clip.
     void StopLoop(const std::string& clip);
+    // Renders a clip ahead of its first use (the music takes a sixth of a second to make).
+    void Prewarm(const std::string& clip) { Clip(clip); }
     int voices() const { return static_cast<int>(voices_.size()); }
 
 private:
