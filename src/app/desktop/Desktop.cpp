@@ -220,6 +220,11 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
         case SDLK_h:
             TapHandler("HealthButton_Script.addhealth");
             break;
+        case SDLK_i:
+        case SDLK_TAB:
+            // The HUD's weapons button (its panel stops the game and frees the pointer).
+            TapHandler("LevelManager.InventoryButtonPressed");
+            break;
         case SDLK_q:
         case SDLK_e: {
             bool right = k.keysym.sym == SDLK_e;
