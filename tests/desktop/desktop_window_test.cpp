@@ -345,6 +345,28 @@ TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the slider was not dragged";
 }
 
+TEST_F(DesktopWindow, LosingTheWindowFocusIsTheAppsPauseNotice) {
+    // Another window taking the focus pauses the app (a mission opens its pause menu on it); getting
+    // the focus back resumes it.
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::ofstream(dir_.path() / "player.sh")
+        << kPlayerPrelude <<
+           "xdotool windowfocus --sync \"$win\"; sleep 0.5\n"
+           "root=$(xdotool search --maxdepth 0 --name '' | head -1)\n"
+           "xdotool windowfocus \"$root\"; sleep 1\n"
+           "xdotool windowfocus --sync \"$win\"; sleep 1\n"
+        << kPlayerEnd;
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                             HM_BINARY, (dir_.path() / "data").string(), (dir_.path() / "game.log").string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lost = r.err.find("desktop: the window lost the focus: app paused");
+    auto back = r.err.find("desktop: the window has the focus again: app resumed");
+    ASSERT_NE(lost, std::string::npos) << r.err;
+    ASSERT_NE(back, std::string::npos) << r.err;
+    EXPECT_LT(lost, back);
+}
+
 TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     // Into mission 1 with the mouse (welcome OK, Play, the level map, the ad's close button, world 1,
     // mission 1), then the player's keys: W walks, the mouse looks and fires, G throws a grenade, Escape

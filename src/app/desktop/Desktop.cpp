@@ -255,9 +255,11 @@ void App::PumpEvents(bool playerInput) {
                 if (!playerInput) break;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
                     focused_ = false;
+                    Log::Info("desktop: the window lost the focus: app paused");
                     engine::Engine::Instance().SendApplicationPause(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
                     focused_ = true;
+                    Log::Info("desktop: the window has the focus again: app resumed");
                     engine::Engine::Instance().SendApplicationPause(false);
                 }
                 break;
