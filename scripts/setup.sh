@@ -6,7 +6,7 @@ packages=(
   libsqlite3-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libgl-dev libglm-dev libimgui-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri xdotool
 )
 missing=()
 for p in "${packages[@]}"; do
