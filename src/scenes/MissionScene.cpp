@@ -512,10 +512,12 @@ void BuildMission(const std::string& levelName) {
 }  // namespace
 }  // namespace missionscene
 
+void BuildMissionScene(const std::string& levelName) { missionscene::BuildMission(levelName); }
+
 void RegisterMissionScenes() {
     for (int n = 1; n <= MissionTable::kMissionCount; ++n) {
         for (const std::string& name : {"Mission " + std::to_string(n), "Mission" + std::to_string(n)}) {
-            SceneManager::Register(name, [name] { missionscene::BuildMission(name); });
+            SceneManager::Register(name, [name] { BuildMissionScene(name); });
         }
     }
 }

@@ -1,0 +1,70 @@
+// Frame time of the window mode in a mission with 20 enemies, at 1280x720. Run it under a display (for
+// example `xvfb-run -a -s "-screen 0 1280x720x24" build-test/bench_desktop_frame_bench`); it prints the
+// median and 90th percentile of the window's frame time (one engine frame plus its drawing).
+//
+// The scene is "Mission 15" (the twenty-kill mission): its spawner group brings six soldiers and fourteen
+// more are placed around the arena at the start, so twenty enemies are alive, walking and shooting while
+// the frames are measured. The player is made invulnerable so that the death fade never hides the world.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/desktop/Desktop.h"
+#include "engine/engine.h"
+#include "mission/Cheat_Godmode.h"
+#include "platform/fpskit.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "scenes/Game.h"
+#include "scenes/MissionScene.h"
+
+int main(int argc, char** argv) {
+    using namespace hm;
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hm-desktop-bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    RegisterGame();
+    Cheat_Godmode::godmode = true;
+    SceneManager::Register("Bench Mission 20", [] {
+        BuildMissionScene("Mission 15");
+        const ObjectTemplate* soldier = Resources::LoadTemplate("Enemy Soldier");
+        if (!soldier) return;
+        for (int i = 0; i < 14; ++i) {
+            float x = -30.0f + 60.0f * static_cast<float>(i % 5) / 4.0f;
+            float z = 12.0f + 6.0f * static_cast<float>(i / 5);
+            Instantiate(*soldier, Vec3{x, 0.0f, z}, Vec3{0.0f, 180.0f, 0.0f});
+        }
+    });
+
+    // The look settings the first run would store, so the scene plays as it does for a player.
+    std::ofstream(dir / "bench.txt") << "pref float SensitivityValue 3\n"
+                                        "pref float SmoothnessValue 0.3\n"
+                                        "scene \"Bench Mission 20\"\n"
+                                        "frames "
+                                     << frames << "\ndump\n";
+    setenv("HM_FRAME_STATS", std::to_string(frames - 60 > 0 ? frames - 60 : frames).c_str(), 1);
+
+    app::AppOptions options;
+    options.scriptPath = (dir / "bench.txt").string();
+    options.dataDir = dir / "data";
+    options.language = "English";
+    options.seed = 1;
+    options.seedGiven = true;
+
+    auto& engine = engine::Engine::Instance();
+    engine::EngineConfig config;
+    config.dataDir = options.dataDir;
+    config.resourceDir = HM_BENCH_RESOURCE_DIR;
+    config.language = options.language;
+    config.seed = options.seed;
+    config.headless = false;
+    engine.Init(config);
+    int rc = desktop::RunDesktop(options);
+    engine.Shutdown();
+    return rc;
+}
