@@ -35,7 +35,7 @@ TEST_F(AdScriptTest, AdReadyInTimeIsShownOnceAndLogged) {
     EXPECT_EQ(fake->showCalls, 0) << "the show waits 1 s";
     Seconds(0.2f);
     EXPECT_EQ(fake->showCalls, 1);
-    EXPECT_EQ(CountLogged("SHOW Quorvane Video Ad"), 1);
+    EXPECT_EQ(LogCount("SHOW Quorvane Video Ad"), 1);
     EXPECT_TRUE(Logged(LogLevel::Info, "SHOW Quorvane Video Ad"));
     Seconds(3.0f);
     EXPECT_EQ(fake->showCalls, 1) << "one show per visit";
@@ -49,7 +49,7 @@ TEST_F(AdScriptTest, AdNotReadyAfterOneSecondIsSkippedSilently) {
         Seconds(3.0f);
         EXPECT_EQ(fake->preloadCalls, 1);
         EXPECT_EQ(fake->showCalls, 0);
-        EXPECT_EQ(CountLogged("SHOW Quorvane Video Ad"), 0);
+        EXPECT_EQ(LogCount("SHOW Quorvane Video Ad"), 0);
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(AdScriptTest, EveryVisitInitialisesPreloadsAndTriesAgain) {
     EXPECT_EQ(fake->initializeCalls, 2);
     EXPECT_EQ(fake->preloadCalls, 2);
     EXPECT_EQ(fake->showCalls, 2);
-    EXPECT_EQ(CountLogged("SHOW Quorvane Video Ad"), 2);
+    EXPECT_EQ(LogCount("SHOW Quorvane Video Ad"), 2);
 }
 
 TEST_F(AdScriptTest, HouseAdIsReadyAfterHalfASecondAndShowsItsOwnPanel) {

@@ -145,7 +145,7 @@ TEST_F(EquipManagerTest, TheLastShownSignCannotBeHidden) {
     ASSERT_EQ(manager->CountWeaponEquiped(), 1);
     manager->EquipUniversalButton(0);
     EXPECT_EQ(Signs(), (std::vector<bool>{true, false, false, false, false, false}));
-    EXPECT_EQ(CountLogged("Change MP5"), 1) << "the log line is written even when nothing changes";
+    EXPECT_EQ(LogCount("Change MP5"), 1) << "the log line is written even when nothing changes";
     manager->EquipUniversalButton(1);
     EXPECT_EQ(manager->CountWeaponEquiped(), 2);
     manager->EquipUniversalButton(0);

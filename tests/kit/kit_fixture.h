@@ -2,8 +2,6 @@
 // arena scene, the kit's templates, and helpers that place the player, enemies and cover.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,22 +14,20 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
+#include "support/engine_fixture.h"
 #include "support/runner_harness.h"
 
 namespace hm::kittest {
 
-inline constexpr float kStep = 1.0f / 60.0f;
+inline constexpr float kStep = test::kFrameStep;
 
-class KitTest : public ::testing::Test {
+class KitTest : public test::EngineFixture {
 protected:
+    // Seed 7; Seconds rounds with a slack of 1e-3 frames.
+    KitTest() : EngineFixture({.seed = 7, .secondsSlack = 1e-3f}) {}
+
     void SetUp() override {
-        engine::EngineConfig cfg;
-        cfg.dataDir = dir_.path();
-        cfg.resourceDir = HM_TEST_RESOURCE_DIR;
-        cfg.language = "English";
-        cfg.seed = 7;
-        cfg.headless = true;
-        engine::Engine::Instance().Init(cfg);
+        EngineFixture::SetUp();
         KitHooks::onEnemyStart = nullptr;
         KitHooks::onEnemyKilled = nullptr;
         KitHooks::onDeadBodyReplaced = nullptr;
@@ -48,22 +44,15 @@ protected:
         });
     }
     void TearDown() override {
-        engine::Engine::Instance().Shutdown();
+        EngineFixture::TearDown();
         current_ = nullptr;
     }
 
     // Loads the arena scene with `build` as its builder and runs until its components have started.
     void Arena(std::function<void()> build = {}) {
         build_ = std::move(build);
-        SceneManager::LoadScene("KitArena");
-        Frames(2);
+        Switch("KitArena");
     }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Instance().RunFrame(kStep);
-    }
-    // Frames covering `s` seconds of game time at time scale 1.
-    void Seconds(float s) { Frames(static_cast<int>(std::ceil(s / kStep - 1e-3f))); }
 
     void SetInput(const engine::FrameInput& in) { engine::Engine::Instance().SetFrameInput(in); }
     void ClearInput() { engine::Engine::Instance().SetFrameInput(engine::FrameInput{}); }
@@ -95,16 +84,6 @@ protected:
         return o;
     }
 
-    bool Logged(const std::string& text) const {
-        const auto& recs = engine::Engine::Instance().LogRecords();
-        return std::any_of(recs.begin(), recs.end(), [&](const engine::LogRecord& r) { return r.text == text; });
-    }
-    int LogCount(const std::string& text) const {
-        const auto& recs = engine::Engine::Instance().LogRecords();
-        return static_cast<int>(
-            std::count_if(recs.begin(), recs.end(), [&](const engine::LogRecord& r) { return r.text == text; }));
-    }
-
     static int CountNamed(const std::string& name) {
         int n = 0;
         for (GameObject* o : engine::Engine::Instance().AllObjects())
@@ -113,7 +92,6 @@ protected:
     }
 
     static inline KitTest* current_ = nullptr;
-    test::TempDir dir_;
     std::function<void()> build_;
     GameObject* player_ = nullptr;
 };

@@ -1,8 +1,6 @@
 // The kit inside the real mission scene: the player template spawned by the game, the equip set given
 // 0.2 s in, the grenade top-up 1 s in, a kill counted through the game's hooks, and the player's death
 // ending in the lost menu with game time frozen.
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
@@ -13,23 +11,17 @@
 #include "platform/timing.h"
 #include "scenes/Game.h"
 #include "state/Variables.h"
-#include "support/runner_harness.h"
+#include "support/engine_fixture.h"
 
 namespace hm::kittest {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
-class MissionRoadTest : public ::testing::Test {
+class MissionRoadTest : public test::EngineFixture {
 protected:
+    MissionRoadTest() : EngineFixture({.seed = 3}) {}
+
     void SetUp() override {
-        engine::EngineConfig cfg;
-        cfg.dataDir = dir_.path();
-        cfg.resourceDir = HM_TEST_RESOURCE_DIR;
-        cfg.language = "English";
-        cfg.seed = 3;
-        cfg.headless = true;
-        engine::Engine::Instance().Init(cfg);
+        EngineFixture::SetUp();
         RegisterGame();
         // A first run on the main menu writes the look settings and the stocks.
         SceneManager::LoadScene("MainMenu");
@@ -37,17 +29,10 @@ protected:
         LevelService::LoadLevel("Mission 7");
         Frames(3);
     }
-    void TearDown() override { engine::Engine::Instance().Shutdown(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Instance().RunFrame(kStep);
-    }
-    void Seconds(float s) { Frames(static_cast<int>(std::ceil(s / kStep))); }
     static CameraControl* Rig() {
         GameObject* cam = MainCamera();
         return cam ? cam->GetComponent<CameraControl>() : nullptr;
     }
-
-    test::TempDir dir_;
 };
 
 TEST_F(MissionRoadTest, PlayerIsSpawnedArmedAndToppedUp) {

@@ -90,21 +90,21 @@ TEST_F(LevelGridTest, ShownWhileTimeStandsStillSetsTheTimeScaleBackToOne) {
     world2->SetActive(true);
     Frames(1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_EQ(CountLogged(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
+    EXPECT_EQ(LogCount(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
 
     // Shown again later with time running: no warning.
     world2->SetActive(false);
     Frames(1);
     world2->SetActive(true);
     Frames(1);
-    EXPECT_EQ(CountLogged(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
+    EXPECT_EQ(LogCount(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
 }
 
 TEST_F(LevelGridTest, SceneStartingWithTimeFrozenGetsItBack) {
     Time::setTimeScale(0.0f);
     BuildMap(true);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_GE(CountLogged(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
+    EXPECT_GE(LogCount(LogLevel::Warning, "LevelGrid: time scale was 0, set back to 1"), 1);
 }
 
 TEST_F(LevelGridTest, EachCellCaptionIsALevelTextForTheMissionWord) {

@@ -516,7 +516,7 @@ TEST_F(ComponentsTest, LastLevelSwitchRunsOnMission100Only) {
         EXPECT_EQ(off->activeSelf(), !c.last) << c.level;
         EXPECT_EQ(on->activeSelf(), c.last) << c.level;
     }
-    EXPECT_EQ(CountLogged(LogLevel::Info, "Last Level Stuff"), 1);
+    EXPECT_EQ(LogCount(LogLevel::Info, "Last Level Stuff"), 1);
 }
 
 TEST_F(ComponentsTest, LevelHelperTopsUpListedMissionsInBothForms) {
@@ -536,9 +536,9 @@ TEST_F(ComponentsTest, LevelHelperTopsUpListedMissionsInBothForms) {
             ++helped;
             EXPECT_EQ(PlayerPrefs::GetInt("totalGernades", -1), c.grenadesAfter);
         }
-        EXPECT_EQ(CountLogged(LogLevel::Info, std::string("Current Level ") + c.level), 1);
+        EXPECT_EQ(LogCount(LogLevel::Info, std::string("Current Level ") + c.level), 1);
     }
-    EXPECT_EQ(CountLogged(LogLevel::Info, "Level helped"), helped);
+    EXPECT_EQ(LogCount(LogLevel::Info, "Level helped"), helped);
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(LevelManagerTest, RestartReloadsTheSameSceneUnderItsOwnName) {
     LevelManager::EnimesToKill = 4;
     m.lm->PauseButtonClicked();
     m.lm->RestartButtonPressed();
-    EXPECT_EQ(CountLogged(LogLevel::Info, "restart"), 1);
+    EXPECT_EQ(LogCount(LogLevel::Info, "restart"), 1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Variables::playerMoneyGained, 0);
     Frames(2);
@@ -320,10 +320,10 @@ TEST_F(LevelManagerTest, RetryAndForceRestartReloadToo) {
     EnterMission("Mission 2");
     m.lm->RetryButtonPressed();
     Frames(2);
-    EXPECT_EQ(CountLogged(LogLevel::Info, "restart"), 1);
+    EXPECT_EQ(LogCount(LogLevel::Info, "restart"), 1);
     LevelManager::ForceRestart();
     Frames(2);
-    EXPECT_EQ(CountLogged(LogLevel::Info, "force restart"), 1);
+    EXPECT_EQ(LogCount(LogLevel::Info, "force restart"), 1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Mission 2");
 }
 

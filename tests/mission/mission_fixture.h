@@ -3,10 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,34 +14,16 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "support/engine_fixture.h"
 
 namespace hm::missiontest {
 
-inline constexpr float kStep = 1.0f / 60.0f;
+inline constexpr float kStep = test::kFrameStep;
 
-class MissionEngine : public ::testing::Test {
+class MissionEngine : public test::EngineFixture {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hm-mission-XXXXXX").string();
-        dir_ = mkdtemp(tmpl.data());
-        engine::EngineConfig cfg;
-        cfg.dataDir = dir_;
-        cfg.resourceDir = HM_TEST_RESOURCE_DIR;
-        cfg.language = "English";
-        cfg.seed = 1;
-        cfg.headless = true;
-        engine::Engine::Instance().Init(cfg);
-    }
-    void TearDown() override {
-        engine::Engine::Instance().Shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Instance().RunFrame(kStep);
-    }
-    // Frames covering `s` seconds at time scale 1.
-    void Seconds(float s) { Frames(static_cast<int>(std::ceil(s / kStep - 1e-3f))); }
+    // Seconds rounds with a slack of 1e-3 frames.
+    MissionEngine() : EngineFixture({.seed = 1, .secondsSlack = 1e-3f}) {}
 
     // Registers `builder` under `name` and enters it the way the level map does when the name is a level
     // of the service, through the engine's loader otherwise; runs until its components have started.
@@ -56,17 +35,8 @@ protected:
             LevelService::RecordCurrentLevel(name);
             SceneManager::LoadScene(name);
         }
-        Frames(2);
+        RunUntilStarted();
     }
-
-    int CountLogged(LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& r : engine::Engine::Instance().LogRecords())
-            if (r.level == level && r.text == text) ++n;
-        return n;
-    }
-
-    std::filesystem::path dir_;
 };
 
 // The objects of the small mission scene.
