@@ -53,7 +53,9 @@ TEST_F(MissionSceneTest, EveryMissionNameInBothFormsIsAScene) {
         EXPECT_TRUE(SceneManager::IsRegistered("Mission " + std::to_string(n))) << n;
         EXPECT_TRUE(SceneManager::IsRegistered("Mission" + std::to_string(n))) << n;
     }
-    EXPECT_FALSE(SceneManager::IsRegistered("Mission 101"));
+    // (Other tests of this program register "Mission 0" and "Mission 101" scenes of their own.)
+    EXPECT_FALSE(SceneManager::IsRegistered("Mission 150"));
+    EXPECT_FALSE(SceneManager::IsRegistered("Mission150"));
 }
 
 TEST_F(MissionSceneTest, EveryButtonOfTheMissionIsBound) {
