@@ -16,11 +16,7 @@ using test::RunOptions;
 using test::RunScript;
 using test::TempDir;
 
-RunOptions In(const TempDir& dir) {
-    RunOptions o;
-    o.dataDir = dir.path();
-    return o;
-}
+using test::In;
 
 TEST(ArmoryScenario, BoughtGunStaysOwnedAfterARestart) {
     TempDir data;

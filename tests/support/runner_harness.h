@@ -48,6 +48,13 @@ struct RunResult {
     const nlohmann::json& Last() const { return dumps.back(); }
 };
 
+// Options for a run on the store in `dir` (runs that share it see each other's saved progress).
+inline RunOptions In(const TempDir& dir) {
+    RunOptions o;
+    o.dataDir = dir.path();
+    return o;
+}
+
 // Runs `hundred-missions --headless --script -` with the script on standard input.
 RunResult RunScript(const std::string& script, const RunOptions& options = {});
 
