@@ -61,7 +61,7 @@ void main() {
     vec3 fillDir = normalize(vec3(-l.x, 0.35, -l.z));
     float fill = max(dot(n, fillDir), 0.0) * 0.22;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * diff;
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * diff;
     vec3 base = uColor.rgb;
     float dist = length(uEye - vWorld);
     if (uGrid > 0.5) {
@@ -74,7 +74,7 @@ void main() {
         float near = clamp(1.0 - dist / 70.0, 0.0, 1.0);
         base *= (0.94 + 0.06 * checker * near) * (1.0 - 0.18 * line * near);
     }
-    vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill)) + uLightColor * spec;
+    vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill)) + uLightColor * specular;
     lit += base * vec3(1.0, 0.75, 0.4) * uMuzzle * max(0.0, 1.0 - dist / 9.0) * 1.4;
     vec3 col = mix(lit, base, clamp(uEmissive, 0.0, 1.0));
     col = mix(col, vec3(1.0), clamp(uFlash, 0.0, 1.0) * 0.85);
