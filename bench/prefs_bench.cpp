@@ -34,17 +34,17 @@ struct BenchEngine {
     }
 };
 
-void BM_SaveVariablesUnchanged(benchmark::State& state) {
-    BenchEngine env;
+// Runs `frame` (a save followed by the frame loop's MaybeFlush) once per iteration and reports the heap
+// allocations per iteration, the store transactions written and the values changed during the run.
+template <class Frame>
+void MeasureFrames(benchmark::State& state, Frame frame) {
     auto& prefs = hm::engine::Engine::Instance().Prefs();
-    hm::Variables::playerName = "A name longer than the small-string buffer of std::string";
-    hm::SavedVariables::SaveVariables();
     prefs.Flush();
     const auto flushesBefore = prefs.flushCount();
     const auto changesBefore = prefs.changeCount();
     const long long allocsBefore = hm::bench::Allocations();
     for (auto _ : state) {
-        hm::SavedVariables::SaveVariables();
+        frame();
         prefs.MaybeFlush();
     }
     const long long allocs = hm::bench::Allocations() - allocsBefore;
@@ -54,25 +54,20 @@ void BM_SaveVariablesUnchanged(benchmark::State& state) {
     state.counters["transactions"] = static_cast<double>(prefs.flushCount() - flushesBefore);
     state.counters["changes"] = static_cast<double>(prefs.changeCount() - changesBefore);
 }
+
+void BM_SaveVariablesUnchanged(benchmark::State& state) {
+    BenchEngine env;
+    hm::Variables::playerName = "A name longer than the small-string buffer of std::string";
+    hm::SavedVariables::SaveVariables();
+    MeasureFrames(state, [] { hm::SavedVariables::SaveVariables(); });
+}
 BENCHMARK(BM_SaveVariablesUnchanged);
 
 // The same save into a save slot (keys built in place with the slot number).
 void BM_SaveVariablesSlotUnchanged(benchmark::State& state) {
     BenchEngine env;
-    auto& prefs = hm::engine::Engine::Instance().Prefs();
     hm::SavedVariables::SaveVariables(-123);
-    prefs.Flush();
-    const auto flushesBefore = prefs.flushCount();
-    const long long allocsBefore = hm::bench::Allocations();
-    for (auto _ : state) {
-        hm::SavedVariables::SaveVariables(-123);
-        prefs.MaybeFlush();
-    }
-    const long long allocs = hm::bench::Allocations() - allocsBefore;
-    prefs.Flush();
-    state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["transactions"] = static_cast<double>(prefs.flushCount() - flushesBefore);
+    MeasureFrames(state, [] { hm::SavedVariables::SaveVariables(-123); });
 }
 BENCHMARK(BM_SaveVariablesSlotUnchanged);
 
@@ -80,21 +75,11 @@ BENCHMARK(BM_SaveVariablesSlotUnchanged);
 // to its writer thread at most four times a second.
 void BM_SaveVariablesOneFieldChanging(benchmark::State& state) {
     BenchEngine env;
-    auto& prefs = hm::engine::Engine::Instance().Prefs();
     hm::SavedVariables::SaveVariables();
-    prefs.Flush();
-    const auto flushesBefore = prefs.flushCount();
-    const long long allocsBefore = hm::bench::Allocations();
-    for (auto _ : state) {
+    MeasureFrames(state, [] {
         ++hm::Variables::playerMoney;
         hm::SavedVariables::SaveVariables();
-        prefs.MaybeFlush();
-    }
-    const long long allocs = hm::bench::Allocations() - allocsBefore;
-    prefs.Flush();
-    state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["transactions"] = static_cast<double>(prefs.flushCount() - flushesBefore);
+    });
 }
 BENCHMARK(BM_SaveVariablesOneFieldChanging);
 
