@@ -229,12 +229,13 @@ TEST_P(ShippedTables, ParseWithoutErrorsAndHoldTheKeysTheCodeUses) {
     for (const auto& line : LogLines()) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
 }
 
-TEST_P(ShippedTables, EnglishAndRussianHaveTheSameKeys) {
-    EXPECT_EQ(KeysOf(GetParam()), KeysOf("English"));
-    EXPECT_EQ(KeysOf(GetParam()), KeysOf("Russian"));
+constexpr const char* kShippedLanguages[] = {"English", "Russian", "German", "French", "Spanish", "Portuguese"};
+
+TEST_P(ShippedTables, EveryTableHasTheSameKeys) {
+    for (const char* other : kShippedLanguages) EXPECT_EQ(KeysOf(GetParam()), KeysOf(other)) << other;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShippedTables, ::testing::Values("English", "Russian"));
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTables, ::testing::ValuesIn(kShippedLanguages));
 
 }  // namespace
 }  // namespace hm

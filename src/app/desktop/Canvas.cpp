@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/GlyphRanges.h"
 #include "engine/engine.h"
 #include "platform/fpskit.h"
 #include "platform/scene.h"
@@ -393,11 +394,11 @@ bool LoadCanvasFonts() {
     if (!std::filesystem::exists(regular, ec)) return false;
     static ImVector<ImWchar> ranges;
     if (ranges.empty()) {
-        ImFontGlyphRangesBuilder b;
-        b.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
-        static const ImWchar extra[] = {0x2010, 0x2027, 0x2030, 0x205E, 0x20AC, 0x20BD, 0x2190, 0x2193, 0x2605, 0x2606, 0};
-        b.AddRanges(extra);
-        b.BuildRanges(&ranges);
+        for (const GlyphRange& r : kCanvasGlyphRanges) {
+            ranges.push_back(static_cast<ImWchar>(r.first));
+            ranges.push_back(static_cast<ImWchar>(r.last));
+        }
+        ranges.push_back(0);
     }
     ImFontConfig cfg;
     cfg.OversampleH = 1;

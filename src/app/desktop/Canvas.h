@@ -32,7 +32,7 @@ struct CanvasPlacement {
     static CanvasPlacement Fit(float windowW, float windowH);
 };
 
-// Loads DejaVu Sans (regular and bold, with the Cyrillic range) at several sizes into ImGui's atlas.
+// Loads DejaVu Sans (regular and bold, with the ranges of GlyphRanges.h) at several sizes into ImGui's atlas.
 // Returns false when the font files are missing (ImGui's own font is used then, without Cyrillic).
 bool LoadCanvasFonts();
 
