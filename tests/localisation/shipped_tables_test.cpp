@@ -94,6 +94,13 @@ TEST(Utf8Decoder, RejectsMalformedText) {
     for (const char* bad : {"\xC3", "\x80", "\xC0\xAF", "\xED\xA0\x80", "a\xE2\x80"}) EXPECT_EQ(DecodeUtf8(bad), std::nullopt);
 }
 
+TEST(WindowFontRanges, HoldTheLettersOfTheLanguagesTheGameIsWrittenIn) {
+    const std::u32string letters = U"ßäöüÄÖÜéèêëàâçîïôûùœŒÉÀÇ«»ñáíóúÑ¿¡ãõÃÕ€ёЁйЙ…–—’“”★☆";
+    for (char32_t c : letters)
+        EXPECT_TRUE(desktop::CanvasFontsCover(c)) << "U+" << std::hex << std::uppercase << static_cast<unsigned>(c);
+    for (char32_t c : {U'\u0019', U'\u4E2D', U'\U0001F600'}) EXPECT_FALSE(desktop::CanvasFontsCover(c));
+}
+
 class ShippedTable : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {

@@ -1,6 +1,6 @@
 #pragma once
 // The characters the window's fonts are built with (no GL or ImGui here, so a test can check every
-// shipped text against them). A character outside these ranges is drawn as ImGui's fallback box.
+// shipped text against them). A character outside these ranges is drawn as ImGui's fallback glyph.
 
 #include <algorithm>
 #include <iterator>
