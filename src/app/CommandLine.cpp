@@ -16,6 +16,11 @@ namespace hm::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr double kMinStep = 1e-4;
+constexpr double kMaxStep = 1.0;
+}  // namespace
+
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "hundred-missions";
@@ -63,6 +68,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     if (app.count("--script")) {
         if (script.empty()) return bad("--script: expected a file name or -");
         if (script != "-") {
+            std::error_code ec;
+            if (fs::is_directory(script, ec)) return bad("--script: '" + script + "' is a folder, not a script file");
             std::ifstream probe(script);
             if (!probe) return bad("--script: cannot read '" + script + "'");
         }
@@ -88,8 +95,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
         options.seedGiven = true;
     }
     if (app.count("--step")) {
+        // A frame of a tenth of a millisecond up to a second: the clocks of a run (the kill command's 60 s, the
+        // frame budgets) count in frames of this length, so it must stay a usable float.
         auto v = ParseFinite(step);
-        if (!v || *v <= 0.0) return bad("--step: expected a positive number of seconds, got '" + step + "'");
+        if (!v || *v < kMinStep || *v > kMaxStep)
+            return bad("--step: expected a number of seconds from 0.0001 to 1, got '" + step + "'");
         options.step = *v;
     }
     if (app.count("--screenshot")) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -50,7 +51,27 @@ constexpr double kKillWaitSeconds = 60.0;
 // A bound on one command's frames, so that a typo cannot hang a run for days.
 constexpr std::int64_t kMaxFrames = 100'000'000;
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+// A word of the script as a message quotes it: its first 200 bytes at most (cut between characters, the
+// full length given after a cut), with control bytes written as \xNN so that they cannot garble the
+// terminal or the log.
+std::string Quote(const std::string& s) {
+    constexpr std::size_t kMaxQuoted = 200;
+    std::size_t cut = std::min(s.size(), kMaxQuoted);
+    while (cut > 0 && cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    std::string out = "'";
+    for (std::size_t i = 0; i < cut; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += s[i];
+        }
+    }
+    out += cut < s.size() ? "...' (" + std::to_string(s.size()) + " bytes)" : "'";
+    return out;
+}
 
 class Session {
 public:
@@ -115,7 +136,7 @@ public:
             auto i = ParseInt(w[1]);
             if (!i || *i < 0) Fail("gui-type: expected a field index of 0 or more, got " + Quote(w[1]));
             if (*i >= gui_.LastFrameFieldCount())
-                Fail("no immediate-mode text field " + w[1] + " on screen (" +
+                Fail("no immediate-mode text field " + std::to_string(*i) + " on screen (" +
                      std::to_string(gui_.LastFrameFieldCount()) + " shown)");
             gui_.QueueTyping(static_cast<int>(*i), w[2]);
         } else if (cmd == "kill") {
@@ -390,6 +411,12 @@ int ScriptRunner::Run(std::istream& script, const std::string& sourceName, Frame
         }
     }
     out_.flush();
+    if (script.bad()) {
+        err_ << "hundred-missions: --script: cannot read '" << sourceName << "' (stopped after line " << lineNo
+             << ")\n";
+        err_.flush();
+        return kExitBadOption;
+    }
     return kExitOk;
 }
 

@@ -34,7 +34,8 @@ inline constexpr int kExitScriptError = 3;
 class ScriptRunner {
 public:
     ScriptRunner(const AppOptions& options, std::ostream& out, std::ostream& err);
-    // Runs the whole script; returns the exit code. `sourceName` names the script in error messages.
+    // Runs the whole script; returns the exit code (kExitBadOption when reading the script fails).
+    // `sourceName` names the script in error messages.
     int Run(std::istream& script, const std::string& sourceName, FrameDriver& driver);
 
 private:

@@ -1,5 +1,6 @@
 #include "armory/BuyGun1.h"
 
+#include "platform/math.h"
 #include "platform/prefs.h"
 #include "state/SavedVariables.h"
 #include "state/Variables.h"
@@ -13,12 +14,12 @@ void BuyGun1::Gun1Equiped() { PlayerPrefs::SetInt("IsGun1Equiped", 1); }
 void BuyGun1::ResetButton() { PlayerPrefs::DeleteAll(); }
 
 void BuyGun1::AddMoney() {
-    Variables::playerMoney = Variables::playerMoney + 10000;
+    Variables::playerMoney = SaturatingAdd(Variables::playerMoney, 10000);
     SavedVariables::SaveVariables();
 }
 
 void BuyGun1::ReduceMoney() {
-    Variables::playerMoney = Variables::playerMoney - 5000;
+    Variables::playerMoney = SaturatingSub(Variables::playerMoney, 5000);
     SavedVariables::SaveVariables();
 }
 

@@ -1,6 +1,7 @@
 #include "armory/ShopItem.h"
 
 #include "localisation/Localisation.h"
+#include "platform/math.h"
 #include "platform/prefs.h"
 #include "state/SavedVariables.h"
 #include "state/Variables.h"
@@ -39,7 +40,7 @@ void OneTimeShopItem::Update() {
 }
 
 void OneTimeShopItem::Purchase() {
-    Variables::playerMoney = Variables::playerMoney - WeaponPrice;
+    Variables::playerMoney = SaturatingSub(Variables::playerMoney, WeaponPrice);
     PlayerPrefs::SetInt(flagKey_, 1);
     StartCoroutine(WaitTToClick());
     SavedVariables::SaveVariables();
@@ -71,8 +72,8 @@ void ConsumableShopItem::Update() {
 }
 
 void ConsumableShopItem::Purchase() {
-    Stock() += 1;
-    Variables::playerMoney = Variables::playerMoney - WeaponPrice;
+    Stock() = SaturatingAdd(Stock(), 1);
+    Variables::playerMoney = SaturatingSub(Variables::playerMoney, WeaponPrice);
     PlayerPrefs::SetInt(flagKey_, 1);
     EquipText->SetActive(true);
     SavedVariables::SaveVariables();

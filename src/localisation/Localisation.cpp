@@ -1,5 +1,8 @@
 #include "localisation/Localisation.h"
 
+#include <string_view>
+#include <vector>
+
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -24,12 +27,53 @@ std::string Format(std::string_view pattern, std::string_view a0, std::string_vi
     return out;
 }
 
-// All text inside `node`, in document order: its own and its descendants' character data.
-void AppendTextContent(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-        else if (child.type() == pugi::node_element) AppendTextContent(child, out);
+// The largest table read, and the most text its entries may come to (an entry nested in another repeats
+// its text in the outer one, so a small table could otherwise ask for gigabytes).
+constexpr std::size_t kMaxTableBytes = 16u << 20;
+
+// One `string` element and its text content: the stretch [begin, end) of the document's text.
+struct Entry {
+    pugi::xml_node node;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+bool IsEntry(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element && std::string_view(node.name()) == "string";
+}
+
+// Every `string` element of `doc` in document order, and `text`: all character data of the document
+// in order. The text content of an element is then the stretch of `text` between its start and end tags,
+// for entries nested inside entries too. One walk without recursion, however deep the elements nest.
+std::vector<Entry> CollectEntries(const pugi::xml_document& doc, std::string& text) {
+    std::vector<Entry> entries;
+    std::vector<std::size_t> open;  // the entries around the node being walked
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+        if (IsEntry(node)) {
+            open.push_back(entries.size());
+            entries.push_back({node, text.size(), text.size()});
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        // Leave the node, and each parent it is the last child of, closing the entries among them.
+        while (node) {
+            if (IsEntry(node)) {
+                entries[open.back()].end = text.size();
+                open.pop_back();
+            }
+            if (node.next_sibling()) {
+                node = node.next_sibling();
+                break;
+            }
+            node = node.parent();
+            if (node == doc) node = pugi::xml_node();
+        }
     }
+    return entries;
 }
 
 std::string ResourceName(std::string_view language) { return "Localisation/" + std::string(language); }
@@ -75,6 +119,12 @@ void Localisation::LoadLanguage() {
         }
     }
 
+    if (languageAsset->size() > kMaxTableBytes) {
+        Log::Error("Localisation: the table \"" + resource + "\" is larger than 16 MB (" +
+                   std::to_string(languageAsset->size()) + " bytes); no texts are loaded");
+        languageAsset.reset();
+        return;
+    }
     const pugi::xml_parse_result parsed =
         languageXMLFile.load_buffer(languageAsset->data(), languageAsset->size(), pugi::parse_default,
                                     pugi::encoding_utf8);
@@ -85,13 +135,15 @@ void Localisation::LoadLanguage() {
         return;
     }
 
+    std::string allText;
+    const std::vector<Entry> entries = CollectEntries(languageXMLFile, allText);
     StringMap table;
-    for (const pugi::xpath_node& selected : languageXMLFile.document_element().select_nodes("//string")) {
-        const pugi::xml_node entry = selected.node();
-        const pugi::xml_attribute name = entry.attribute("name");
+    std::size_t tableText = 0;
+    for (const Entry& entry : entries) {
+        const pugi::xml_attribute name = entry.node.attribute("name");
         if (!name) {
             Log::Error("Localisation: the table \"" + resource + "\" has a <string> element without a name (at byte " +
-                       std::to_string(entry.offset_debug()) + "); no texts are loaded");
+                       std::to_string(entry.node.offset_debug()) + "); no texts are loaded");
             languageXMLFile.reset();
             return;
         }
@@ -100,9 +152,14 @@ void Localisation::LoadLanguage() {
             Log::Error(Format("Alias '{0}' уже существует в файле {1}", key, language));
             continue;
         }
-        std::string text;
-        AppendTextContent(entry, text);
-        table.emplace(std::move(key), std::move(text));
+        tableText += entry.end - entry.begin;
+        if (tableText > kMaxTableBytes) {
+            Log::Error("Localisation: the texts of the table \"" + resource +
+                       "\" come to more than 16 MB (entries nested in entries); no texts are loaded");
+            languageXMLFile.reset();
+            return;
+        }
+        table.emplace(std::move(key), allText.substr(entry.begin, entry.end - entry.begin));
     }
     stringsDict = std::move(table);
     isLanguageLoaded = true;

@@ -11,8 +11,9 @@
 // unknown key returns "^" followed by the key and logs "Unknown string: '<key>'" each time.
 //
 // A table that cannot be used (English missing as well, text that is not well-formed XML, a `string`
-// element without `name`) logs an error and leaves the table not loaded, so the next lookup tries again;
-// until then every lookup gives the caret form.
+// element without `name`, a file larger than 16 MB, or entries nested in entries whose texts come to more
+// than 16 MB) logs an error and leaves the table not loaded, so the next lookup tries again; until then
+// every lookup gives the caret form. Elements may nest to any depth: nothing walks them recursively.
 #pragma once
 
 #include <pugixml.hpp>

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "state/Variables.h"
 
@@ -25,7 +26,7 @@ Task Gernade_Script::GetGernadeammo() {
         if (!weapon || weapon->weaponNumber != weaponNumber) continue;
         weaponObj = entry;
         WeaponBehaviorComponent = weapon;
-        weapon->ammo += Variables::totalGernades;
+        weapon->ammo = SaturatingAdd(weapon->ammo, Variables::totalGernades);
         co_return;
     }
 }

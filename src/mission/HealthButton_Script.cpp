@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/math.h"
 #include "platform/scene.h"
 #include "state/SavedVariables.h"
 #include "state/Variables.h"
@@ -29,7 +30,7 @@ void HealthButton_Script::Update() {
 
 void HealthButton_Script::addhealth() {
     if (FPSPlayerComponent) FPSPlayerComponent->HealPlayer(100.0f, false);
-    Variables::totalHealthPacks -= 1;
+    Variables::totalHealthPacks = SaturatingSub(Variables::totalHealthPacks, 1);
     SavedVariables::SaveVariables();
 }
 

@@ -2,6 +2,7 @@
 
 #include "mission/LevelManager.h"
 #include "platform/fpskit.h"
+#include "platform/math.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/timing.h"
@@ -23,24 +24,26 @@ void KillMonster() {
     const int reward = Random::Range(70, 30);
     LevelManager::moneyGainedText = reward;
     ShowPanel(LevelManager::EnemyKilled_PopUp1);
-    Variables::playerMoney += reward;
-    Variables::playerMoneyGained += reward;
+    Variables::playerMoney = SaturatingAdd(Variables::playerMoney, reward);
+    Variables::playerMoneyGained = SaturatingAdd(Variables::playerMoneyGained, reward);
     SavedVariables::SaveVariables();
 }
 
 void EnemyKilled() {
     KillMonster();
-    LevelManager::EnimesToKill += 1;
+    LevelManager::EnimesToKill = SaturatingAdd(LevelManager::EnimesToKill, 1);
 }
 
 void DeadBodyReplaced() { ShowPanel(LevelManager::EnemyKilled_PopUp1); }
 
 void HeadHit() {
-    LevelManager::HeadShots += 1;
+    LevelManager::HeadShots = SaturatingAdd(LevelManager::HeadShots, 1);
     ShowPanel(LevelManager::HeadShotPopUP1);
 }
 
-void SingleShotWithoutMagazine() { Variables::totalGernades -= 1; }
+void SingleShotWithoutMagazine() {
+    Variables::totalGernades = SaturatingSub(Variables::totalGernades, 1);
+}
 
 void PlayerFadeOutEnd() {
     ShowPanel(LevelManager::LoseMenu1);

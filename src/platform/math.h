@@ -1,7 +1,9 @@
-// Small value types shared by every platform service: vectors, colours and canvas rectangles.
+// Small value types shared by every platform service: vectors, colours and canvas rectangles; and the
+// saturating int sums that the game's money, stocks and counters use.
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace hm {
 
@@ -57,6 +59,15 @@ struct Rect {
 
     bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
+
+// a + b and a - b held at the int limits instead of wrapping: money, stocks and counters come from the
+// preference store, which a hand-edited or damaged file can fill with any int.
+constexpr int ClampToInt(long long v) {
+    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
+constexpr int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<long long>(a) + b); }
+constexpr int SaturatingSub(int a, int b) { return ClampToInt(static_cast<long long>(a) - b); }
 
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;

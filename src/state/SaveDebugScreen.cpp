@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/math.h"
 #include "platform/random.h"
 #include "state/Variables.h"
 
@@ -37,14 +38,16 @@ void DrawCharacterSheet(ImmediateGui& gui) {
 }
 
 bool KillMonsterAndLevelUp() {
-    Variables::playerExpereience += Random::Range(5, 200);
-    if (Variables::playerExpereience < Variables::playerExpereinceTillNextLevel) return false;
+    int& experience = Variables::playerExpereience;
+    int& threshold = Variables::playerExpereinceTillNextLevel;
+    experience = SaturatingAdd(experience, Random::Range(5, 200));
+    if (experience < threshold) return false;
     // One level-up per kill, even when the rest still reaches the new threshold.
-    Variables::playerLevel += 1;
-    Variables::playerExpereience -= Variables::playerExpereinceTillNextLevel;
+    Variables::playerLevel = SaturatingAdd(Variables::playerLevel, 1);
+    experience = SaturatingSub(experience, threshold);
     Variables::attackSpeed += 0.3f;
     Variables::moveSpeed += 0.1f;
-    Variables::playerExpereinceTillNextLevel *= 2;
+    threshold = SaturatingAdd(threshold, threshold);  // doubled
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "armory/BuyGear1.h"
@@ -284,6 +286,56 @@ TEST_F(ShopTest, DeveloperActionsOfTheFirstOffer) {
     EXPECT_FALSE(PlayerPrefs::HasKey("IsGun1Equiped"));
     EXPECT_FALSE(PlayerPrefs::HasKey("playerMoney"));
     EXPECT_EQ(Variables::playerMoney, 777) << "the variables in memory are left as they are";
+}
+
+// A hand-edited store can hold any int: every purchase and developer action holds the sums at the int
+// limits (the buy handlers are reached without the button too, as the back key and scripts do).
+TEST_F(ShopTest, MoneyAndStocksFromTheStoreHoldAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Items {
+        BuyGun1* gun1;
+        BuyGun3* gun3;
+        BuyGear2* grenades;
+        BuyGear3* packs;
+    };
+    struct Case {
+        const char* what;
+        int money, grenades, packs;
+        std::function<void(Items&)> act;
+        int moneyAfter, grenadesAfter, packsAfter;
+    };
+    const Case cases[] = {
+        {"AddMoney at the top", kMax - 5, 3, 3, [](Items& i) { i.gun1->AddMoney(); }, kMax, 3, 3},
+        {"ReduceMoney at the bottom", kMin + 10, 3, 3, [](Items& i) { i.gun1->ReduceMoney(); }, kMin, 3, 3},
+        {"ReduceMoney still goes negative", 1000, 3, 3, [](Items& i) { i.gun1->ReduceMoney(); }, -4000, 3, 3},
+        {"a gun bought at the bottom", kMin + 1, 3, 3, [](Items& i) { i.gun3->buyGun(); }, kMin, 3, 3},
+        {"a grenade at the top of the stock", 1000, kMax, 3, [](Items& i) { i.grenades->buyGear(); }, 850, kMax, 3},
+        {"a health pack at the top of the stock", kMin, 3, kMax, [](Items& i) { i.packs->buyGear(); }, kMin, 3,
+         kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::DeleteAll();
+        Variables::totalGernades = c.grenades;
+        Variables::totalHealthPacks = c.packs;
+        StoreMoney(c.money);
+        Items items{};
+        Load([&] {
+            items.gun1 = OneTime<BuyGun1>(MakeOffer("Gun1"), 2000);
+            items.gun3 = OneTime<BuyGun3>(MakeOffer("Gun3"), 1500);
+            items.grenades = Consumable<BuyGear2>(MakeOffer("Gear2"), 150);
+            items.packs = Consumable<BuyGear3>(MakeOffer("Gear3"), 200);
+        });
+        Frames(1);
+        ASSERT_EQ(Variables::playerMoney, c.money) << "read from the store";
+        c.act(items);
+        EXPECT_EQ(Variables::playerMoney, c.moneyAfter);
+        EXPECT_EQ(Variables::totalGernades, c.grenadesAfter);
+        EXPECT_EQ(Variables::totalHealthPacks, c.packsAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt("playerMoney"), c.moneyAfter) << "saved as shown";
+        EXPECT_EQ(PlayerPrefs::GetInt("totalGernades"), c.grenadesAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt("totalHealthPacks"), c.packsAfter);
+    }
 }
 
 TEST_F(ShopTest, WipeMakesABoughtGunForSaleAgainOnTheNextVisit) {

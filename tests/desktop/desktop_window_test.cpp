@@ -479,14 +479,49 @@ TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {
     EXPECT_GT(canvas[0] + canvas[1] + canvas[2], 150.0) << "the mission is not drawn in the canvas";
 }
 
+// Without a display the window mode says so and exits 1, whatever other video drivers SDL has (it must
+// not fall back to one that shows nothing, such as offscreen, and spin there). Each run has a time limit,
+// so a window that opened unseen fails the test instead of hanging it.
 TEST(DesktopNoDisplay, SaysSoAndPointsAtTheHeadlessMode) {
     hm::test::TempDir dir;
-    std::ofstream(dir.path() / "s.txt") << "boot\n";
-    ProcessResult r = Spawn({HM_BINARY, "--script", (dir.path() / "s.txt").string(), "--data-dir", (dir.path() / "data").string()},
-                  {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}}, dir.path());
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("hundred-missions: no display found ("), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Run with --headless --script FILE to play without a window."), std::string::npos) << r.err;
+    const std::string script = (dir.path() / "s.txt").string();
+    std::ofstream(script) << "boot\n";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        bool withScript;
+    };
+    const Case cases[] = {
+        {"no display at all, SDL left to choose", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         false},
+        {"an X display that is not there", {{"DISPLAY", ":9876"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         true},
+        {"X11 chosen, no display", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"timeout", "-s", "KILL", "30", HM_BINARY, "--data-dir",
+                                         (dir.path() / "data").string()};
+        if (c.withScript) args.insert(args.end(), {"--script", script});
+        ProcessResult r = Spawn(args, c.env, dir.path());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("hundred-missions: no display found ("), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Run with --headless --script FILE to play without a window."), std::string::npos) << r.err;
+    }
+}
+
+// A video driver the player chose is used as chosen, display or not.
+TEST(DesktopNoDisplay, AVideoDriverChosenByThePlayerIsUsed) {
+    hm::test::TempDir dir;
+    std::ofstream(dir.path() / "s.txt") << "boot\nseconds 1\n";
+    ProcessResult r = Spawn({"timeout", "-s", "KILL", "60", HM_BINARY, "--script", (dir.path() / "s.txt").string(),
+                             "--data-dir", (dir.path() / "data").string()},
+                            {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}}, dir.path());
+    EXPECT_EQ(r.err.find("no display found"), std::string::npos) << r.err;
+    // Offscreen drawing needs EGL; where the system has none the window mode says that instead.
+    if (r.err.find("cannot create an OpenGL 3.3 core context") == std::string::npos) {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
 }
 
 }  // namespace

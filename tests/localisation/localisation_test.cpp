@@ -1,7 +1,10 @@
 // The string table: loading, fallback, duplicates, text content, unknown keys and broken tables.
+#include <pthread.h>
 #include <pugixml.hpp>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "localisation/Localisation.h"
@@ -97,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"noFurtherEscapes", R"(<string name="k">^{0}\n %s</string>)", "^{0}\\n %s"},
         ContentCase{"commentsDropped", R"(<string name="k">a<!-- note -->b</string>)", "ab"},
         ContentCase{"russian", R"(<string name="k">Миссия</string>)", "Миссия"},
+        ContentCase{"entryInsideAnEntry", R"(<string name="k">a<string name="inner">b</string>c</string>)", "abc"},
         ContentCase{"keyIsCaseSensitive",
                     R"(<string name="K">upper</string><string name="k">lower</string>)", "lower"}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -163,15 +167,72 @@ TEST_F(LocalisationTest, DeviceLanguageWithATableUsesIt) {
                                                               "error: Alias 'Mission' уже существует в файле Russian"}));
 }
 
+constexpr std::size_t kSixteenMB = 16u << 20;
+
+// A well-formed table holding "Kill", padded with a comment to exactly `bytes` bytes.
+std::string TablePaddedTo(std::size_t bytes) {
+    const std::string head = "<strings><string name=\"Kill\">Kill</string><!--", tail = "--></strings>";
+    return head + std::string(bytes - head.size() - tail.size(), ' ') + tail;
+}
+
+// `depth` entries each nested in the one before, each with one letter of its own: the outer ones hold the
+// letters of all inside them, which comes to depth * (depth + 1) / 2 letters in all.
+std::string NestedEntries(int depth) {
+    std::string xml = "<strings>";
+    for (int i = 0; i < depth; ++i) xml += "<string name=\"k" + std::to_string(i) + "\">x";
+    for (int i = 0; i < depth; ++i) xml += "</string>";
+    return xml + "</strings>";
+}
+
+// Runs `work` on a thread with `stackBytes` of stack.
+void OnStackOf(std::size_t stackBytes, const std::function<void()>& work) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, stackBytes), 0);
+    pthread_t thread;
+    auto run = [](void* w) -> void* {
+        (*static_cast<const std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// A table may nest elements as deep as it likes: loading it, reading its texts and throwing it away take
+// no stack per level (half a megabyte would not hold one small frame for each of 50,000 levels).
+TEST_F(LocalisationTest, FiftyThousandNestedElementsLoadOnASmallStack) {
+    constexpr int kDepth = 50'000;
+    std::string deep;
+    for (int i = 0; i < kDepth; ++i) deep += "<b>";
+    deep += "x";
+    for (int i = 0; i < kDepth; ++i) deep += "</b>";
+    WriteEntries("English", "<string name=\"deep\">[" + deep + "]</string><string name=\"after\">ok</string>");
+    OnStackOf(512 * 1024, [] {
+        EXPECT_EQ(Localisation::GetString("deep"), "[x]");
+        EXPECT_EQ(Localisation::GetString("after"), "ok");
+        EXPECT_TRUE(Localisation::isLanguageLoaded);
+        Localisation::Unload();
+    });
+    for (const auto& line : LogLines()) EXPECT_NE(line.rfind("error: ", 0), 0u) << line;
+}
+
+TEST_F(LocalisationTest, ATableOfExactly16MBLoads) {
+    WriteTable("English", TablePaddedTo(kSixteenMB));
+    EXPECT_EQ(Localisation::GetString("Kill"), "Kill");
+    EXPECT_TRUE(Localisation::isLanguageLoaded);
+}
+
 struct BrokenCase {
     const char* what;
-    const char* englishXml;  // nullptr: no English table at all
+    std::optional<std::string> englishXml;  // none: no English table at all
     const char* errorPart;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 class BrokenTable : public LocalisationTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenTable, LogsStaysUnloadedAndLoadsOnceRepaired) {
-    if (GetParam().englishXml) WriteTable("English", GetParam().englishXml);
+    if (GetParam().englishXml) WriteTable("English", *GetParam().englishXml);
     EXPECT_EQ(Localisation::GetString("Kill"), "^Kill");
     EXPECT_FALSE(Localisation::isLanguageLoaded);
     bool logged = false;
@@ -190,12 +251,14 @@ TEST_P(BrokenTable, LogsStaysUnloadedAndLoadsOnceRepaired) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, BrokenTable,
     ::testing::Values(
-        BrokenCase{"englishMissing", nullptr, "\"Localisation/English\" is missing too"},
+        BrokenCase{"englishMissing", std::nullopt, "\"Localisation/English\" is missing too"},
         BrokenCase{"notWellFormed", "<strings><string name=\"Kill\">Kill</strings>", "is not well-formed XML"},
         BrokenCase{"notXmlAtAll", "Kill = Kill\n", "is not well-formed XML"},
         BrokenCase{"emptyFile", "", "is not well-formed XML"},
         BrokenCase{"stringWithoutName", "<strings><string name=\"Kill\">Kill</string><string>x</string></strings>",
-                   "has a <string> element without a name"}),
+                   "has a <string> element without a name"},
+        BrokenCase{"largerThan16MB", TablePaddedTo(kSixteenMB + 1), "is larger than 16 MB (16777217 bytes)"},
+        BrokenCase{"nestedEntriesOver16MBOfText", NestedEntries(6000), "come to more than 16 MB"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The tables the game ships.

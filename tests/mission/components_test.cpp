@@ -1,6 +1,7 @@
 // The small mission components: progress bar, health pack and grenade buttons, the cheat, the auto
 // pause, the climb trigger, the score pop-up, the spawn, the spawner groups, the last-level switch and
 // the level helper.
+#include <limits>
 #include <string>
 
 #include "menus/DetectLastLevel.h"
@@ -21,6 +22,7 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/timing.h"
+#include "state/SavedVariables.h"
 #include "state/Variables.h"
 
 namespace hm::missiontest {
@@ -224,6 +226,29 @@ TEST_F(ComponentsTest, GrenadeTopUpAddsTheStockOneSecondIn) {
     Variables::totalGernades = 2;
     Frames(1);
     EXPECT_EQ(label->text, "2");
+}
+
+TEST_F(ComponentsTest, StocksFromAHandEditedStoreHoldAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    Rig rig;
+    HealthButton_Script* hb = nullptr;
+    PlayerPrefs::SetInt("totalGernades", kMax);
+    PlayerPrefs::SetInt("totalHealthPacks", kMin);
+    PlayerPrefs::SetInt("savedVariable", 1);
+    SavedVariables::Load();
+    Enter("Stocks", [&] {
+        rig = MakeRig();
+        rig.grenade->ammo = 2;
+        CreateObject("GrenadeButton")->AddComponent<Gernade_Script>();
+        GameObject* o = CreateObject("HealthButton");
+        hb = o->AddComponent<HealthButton_Script>();
+        hb->HealthButton = o->AddComponent<Button>();
+    });
+    Seconds(1.1f);
+    EXPECT_EQ(rig.grenade->ammo, kMax) << "the top-up adds the whole stock, held at the limit";
+    hb->addhealth();  // the handler does not check the stock itself
+    EXPECT_EQ(Variables::totalHealthPacks, kMin);
+    EXPECT_EQ(PlayerPrefs::GetInt("totalHealthPacks"), kMin);
 }
 
 // ---- Cheat, auto pause, trigger ----

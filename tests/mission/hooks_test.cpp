@@ -1,5 +1,6 @@
 // The game's lines inside the kit: kill rewards and counts, head hits, grenades, the player's death and
 // the camera look settings.
+#include <limits>
 #include <string>
 
 #include "mission/KitHooksInstall.h"
@@ -142,6 +143,39 @@ TEST_F(HooksTest, AGrenadeThrownLowersTheStockByOneAndAMagazineShotDoesNot) {
     KitHooks::onSingleShotWithoutMagazine(*grenade);
     KitHooks::onSingleShotWithoutMagazine(*grenade);
     EXPECT_EQ(Variables::totalGernades, -1);  // no lower bound here
+}
+
+TEST_F(HooksTest, NumbersFromAHandEditedStoreHoldAtTheIntLimitsUnderKillsAndThrows) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    PlayerPrefs::SetInt("playerMoney", kMax);
+    PlayerPrefs::SetInt("playerMoneyGained", kMax - 20);
+    PlayerPrefs::SetInt("totalGernades", kMin);
+    PlayerPrefs::SetInt("savedVariable", 1);
+    EnterWithEnemies(2);
+    ASSERT_EQ(Variables::playerMoney, kMax) << "every enemy start loads the store";
+    LevelManager::EnimesToKill = kMax;
+    LevelManager::HeadShots = kMax;
+
+    Shoot(enemies[0].head, 500.0f);
+    EXPECT_GE(LevelManager::moneyGainedText, 30) << "the reward itself is drawn as always";
+    EXPECT_LE(LevelManager::moneyGainedText, 70);
+    EXPECT_EQ(Variables::playerMoney, kMax);
+    EXPECT_EQ(Variables::playerMoneyGained, kMax);
+    EXPECT_EQ(PlayerPrefs::GetInt("playerMoney"), kMax);
+    EXPECT_EQ(PlayerPrefs::GetInt("playerMoneyGained"), kMax);
+    EXPECT_EQ(LevelManager::EnimesToKill, kMax);
+    EXPECT_EQ(LevelManager::HeadShots, kMax);
+
+    GameObject* o = CreateObject("Grenade");
+    auto* grenade = o->AddComponent<WeaponBehavior>();
+    grenade->doReload = false;
+    KitHooks::onSingleShotWithoutMagazine(*grenade);
+    EXPECT_EQ(Variables::totalGernades, kMin);
+
+    // Away from the limits the sums are the plain ones.
+    Variables::playerMoney = -100;
+    Shoot(enemies[1].body, 500.0f);
+    EXPECT_EQ(Variables::playerMoney, -100 + LevelManager::moneyGainedText);
 }
 
 TEST_F(HooksTest, ThePlayersDeathFadeShowsTheLostMenuWithoutTheNoticeAndFreezes) {

@@ -1,6 +1,9 @@
 // The headless runner as a script author sees it: options, script errors, the script syntax, the
 // preference commands, frame arithmetic, the back key, kills and determinism.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--headless", "--script", "-", "--step", "-0.5"}, "--step"},
                       OptionCase{{"--headless", "--script", "-", "--step", "fast"}, "--step"},
                       OptionCase{{"--headless", "--script", "-", "--step", "nan"}, "--step"},
+                      // A step must stay a usable float of at most a second: 0 and infinity as floats,
+                      // and frames so short that a run's clocks (the kill command's 60 s) never end.
+                      OptionCase{{"--headless", "--script", "-", "--step", "1e-300"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "1e39"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "0.00009"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "1.5"}, "--step"},
+                      OptionCase{{"--headless", "--script", "-", "--step", "inf"}, "--step"},
+                      OptionCase{{"--headless", "--script", "."}, "--script: '.' is a folder"},
+                      OptionCase{{"--script", "."}, "--script: '.' is a folder"},
                       OptionCase{{"--headless", "--script", "-", "--language", "Klingon"}, "--language"},
                       OptionCase{{"--headless", "--script", "-", "--language", "english"}, "--language"},
                       OptionCase{{"--headless", "--script", "-", "--seed", "1.5"}, "--seed"},
@@ -73,6 +85,27 @@ TEST(Options, ScriptFileRunsLikeStandardInput) {
     EXPECT_EQ(r.dumps[0]["frame"], 3);
     // File scripts are named by their path in messages.
     EXPECT_NE(r.err.find(script.string() + ":3: unknown command 'bogus'"), std::string::npos) << r.err;
+}
+
+// A script that opens but cannot be read is a bad option too, never a silent success.
+TEST(Options, AScriptThatCannotBeReadExitsWithTwo) {
+    TempDir dir;
+    std::vector<std::string> scripts = {"/proc/self/mem"};  // opens, and every read of it fails
+    if (::geteuid() != 0) {                                 // the superuser reads any file
+        const auto locked = dir.path() / "locked.txt";
+        std::FILE* f = std::fopen(locked.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("dump\n", f);
+        std::fclose(f);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        scripts.push_back(locked.string());
+    }
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        RunResult r = RunProcess({"--headless", "--script", script, "--data-dir", (dir.path() / "d").string()});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("hundred-missions: --script: cannot read '" + script + "'"), std::string::npos) << r.err;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -122,6 +155,40 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"scene MainMenu\nset-value Setting_script.mute 2", "script:2: set-value: a toggle takes 0 or 1"},
         ScriptErrorCase{"scene MainMenu\nset-value Setting_script.SetQuality 99",
                         "script:2: set-value: a drop-down of"}));
+
+// The message's line, as printed on standard error.
+std::string ErrorLine(const RunResult& r) {
+    const auto at = r.err.find("script:1: ");
+    return at == std::string::npos ? std::string() : r.err.substr(at, r.err.find('\n', at) - at);
+}
+
+// A message quotes at most 200 bytes of the line's word (cut between characters) and escapes control bytes.
+TEST(ScriptErrorText, QuotesAShortEscapedPieceOfTheLine) {
+    const std::string megabyte(1 << 20, 'x');
+    std::string cyrillic = "a";
+    for (int i = 0; i < 150; ++i) cyrillic += "Ж";  // 301 bytes: byte 200 falls inside a letter
+    std::string cut99 = "a";
+    for (int i = 0; i < 99; ++i) cut99 += "Ж";
+    struct Case {
+        std::string line, printed;
+    };
+    const Case cases[] = {
+        {"bogus" + megabyte, "script:1: unknown command '" + std::string("bogus") + std::string(195, 'x') +
+                                 "...' (1048581 bytes)"},
+        {"scene MainMenu " + megabyte, "script:1: usage: scene NAME"},
+        {"language " + megabyte, "script:1: unknown language '" + std::string(200, 'x') + "...' (1048576 bytes)"},
+        {cyrillic, "script:1: unknown command '" + cut99 + "...' (301 bytes)"},
+        {"bo\x01gus\x1b[31m\x7f", "script:1: unknown command 'bo\\x01gus\\x1B[31m\\x7F'"},
+        {std::string(200, 'y'), "script:1: unknown command '" + std::string(200, 'y') + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed.substr(0, 60));
+        RunResult r = RunScript(c.line + "\ndump\n");
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_EQ(ErrorLine(r).substr(0, 1000), c.printed);
+        EXPECT_LT(r.err.size(), 4000u) << "the line is not echoed whole";
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Syntax and the preference commands
@@ -199,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FrameArithmetic,
                          ::testing::Values(FrameCase{0.0, "frames 10", 10}, FrameCase{0.0, "frames 0", 0},
                                            FrameCase{0.0, "seconds 1", 60}, FrameCase{0.0, "seconds 0", 0},
                                            FrameCase{0.1, "seconds 0.5", 5}, FrameCase{0.1, "seconds 0.25", 3},
-                                           FrameCase{0.02, "seconds 1", 50}, FrameCase{0.5, "seconds 0.01", 1}));
+                                           FrameCase{0.02, "seconds 1", 50}, FrameCase{0.5, "seconds 0.01", 1},
+                                           FrameCase{1.0, "seconds 2", 2}, FrameCase{0.0001, "seconds 0.001", 10}));
 
 TEST(Script, BackKeyReachesTheNextFrameOnly) {
     RunResult r = RunScript("scene MainMenu\nback\ndump\nframes 1\ndump\nframes 3\ndump\nback\nframes 1\ndump\n");

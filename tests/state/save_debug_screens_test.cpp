@@ -1,4 +1,5 @@
 // The save debug screens, drawn through a recording immediate-mode interface.
+#include <limits>
 #include <map>
 
 #include "platform/gui.h"
@@ -117,6 +118,33 @@ TEST_F(SaveDebugScreens, OnlyOneLevelUpPerKillEvenWithExperienceToSpare) {
     screen.KillMonster();
     EXPECT_EQ(Variables::playerLevel, 2);
     EXPECT_GE(Variables::playerExpereience, 4900);
+}
+
+// Loaded from a hand-edited store, the character's numbers may sit at the int limits: the kill button's
+// sums hold there instead of wrapping.
+TEST_F(SaveDebugScreens, AKillOnNumbersAtTheIntLimitsHoldsThemThere) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int experience, threshold, level;
+        int experienceAfter, thresholdAfter, levelAfter;
+    };
+    for (const Case& c : {Case{kMax - 3, kMax, kMax, 0, kMax, kMax},
+                          Case{kMax - 3, 1 << 30, 7, kMax - (1 << 30), kMax, 8},
+                          Case{0, kMin, 1, kMax, kMin, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.experience << " / " << c.threshold);
+        PlayerPrefs::DeleteAll();
+        Variables::playerExpereience = c.experience;
+        Variables::playerExpereinceTillNextLevel = c.threshold;
+        Variables::playerLevel = c.level;
+        SavedVariables::SaveVariables();
+        SavedVariables::Load();
+        PlayerScript screen;
+        screen.KillMonster();
+        EXPECT_EQ(Variables::playerExpereience, c.experienceAfter);
+        EXPECT_EQ(Variables::playerExpereinceTillNextLevel, c.thresholdAfter);
+        EXPECT_EQ(Variables::playerLevel, c.levelAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt("playerExpereience"), c.experienceAfter);
+    }
 }
 
 TEST_F(SaveDebugScreens, AKillBelowTheThresholdChangesOnlyTheExperienceAndSavesNothing) {

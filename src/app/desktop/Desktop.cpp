@@ -124,6 +124,10 @@ private:
 
 int App::Open() {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // A window needs a display: unless the player chose SDL's video driver, try only X11 and Wayland, so
+    // that without either SDL does not fall back to a driver that shows nothing (offscreen, KMSDRM, dummy).
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "hundred-missions: no display found (%s). Run with --headless --script FILE to play without a "
