@@ -1,6 +1,6 @@
 // The mission arenas. A layout is drawn from the mission's number with a generator of its own: the
 // perimeter, the 25 player spawn points on a loose grid round the middle, four enemy arrival spots along
-// each wall, then ledges with their climbing stairs, buildings, containers, barriers, crate stacks,
+// each wall, then buildings, ledges with their climbing stairs, containers, barriers, crate stacks,
 // pillars, pallets and barrels, each tried at a few places. A piece is kept only where it leaves room
 // round every spawn point and spot, keeps out of the view ahead of the mission's own spawn point, and
 // leaves every spawn point, spot and stair reachable on foot from the first spawn point (a flood fill
@@ -162,8 +162,8 @@ constexpr Color kSnowWhite{0.90f, 0.93f, 0.97f, 1.0f};
 constexpr Color kLampLight{1.0f, 0.86f, 0.55f, 1.0f};
 
 constexpr Palette kDesert{
-    .floor = {0.80f, 0.68f, 0.48f, 1.0f},
-    .road = {0.66f, 0.55f, 0.40f, 1.0f},
+    .floor = {0.72f, 0.60f, 0.43f, 1.0f},
+    .road = {0.60f, 0.50f, 0.37f, 1.0f},
     .wall = {0.74f, 0.66f, 0.54f, 1.0f},
     .wallCap = {0.60f, 0.53f, 0.44f, 1.0f},
     .berm = {0.78f, 0.64f, 0.44f, 1.0f},
@@ -184,7 +184,7 @@ constexpr Palette kDesert{
 };
 
 constexpr Palette kSnowBase{
-    .floor = {0.86f, 0.89f, 0.94f, 1.0f},
+    .floor = {0.94f, 0.96f, 1.0f, 1.0f},
     .road = {0.62f, 0.64f, 0.68f, 1.0f},
     .wall = {0.50f, 0.53f, 0.57f, 1.0f},
     .wallCap = kSnowWhite,
@@ -220,18 +220,18 @@ Look LookOf(bool snow, Dice& dice) {
     Look l;
     if (!snow) {  // a clear desert day: a high, warm sun and a pale haze
         l.sunDirection = SunFrom(dice.Range(0.0f, 360.0f), dice.Range(50.0f, 68.0f));
-        l.sun = Color{1.0f, 0.94f, 0.80f, 1.0f};
-        l.ambient = Color{0.45f, 0.43f, 0.41f, 1.0f};
+        l.sun = Color{0.95f, 0.88f, 0.74f, 1.0f};
+        l.ambient = Color{0.42f, 0.41f, 0.40f, 1.0f};
         l.fog = Color{0.74f, 0.79f, 0.86f, 1.0f};
         l.sky = Color{0.42f, 0.62f, 0.90f, 1.0f};
         l.fogDistance = dice.Range(150.0f, 190.0f);
     } else {  // dusk over the snow: a low orange sun, blue shade and a violet fog close in
-        l.sunDirection = SunFrom(dice.Range(0.0f, 360.0f), dice.Range(8.0f, 16.0f));
-        l.sun = Color{1.0f, 0.60f, 0.38f, 1.0f};
-        l.ambient = Color{0.32f, 0.36f, 0.50f, 1.0f};
-        l.fog = Color{0.46f, 0.44f, 0.57f, 1.0f};
-        l.sky = Color{0.22f, 0.26f, 0.50f, 1.0f};
-        l.fogDistance = dice.Range(70.0f, 95.0f);
+        l.sunDirection = SunFrom(dice.Range(0.0f, 360.0f), dice.Range(12.0f, 22.0f));
+        l.sun = Color{1.0f, 0.62f, 0.42f, 1.0f};
+        l.ambient = Color{0.50f, 0.54f, 0.70f, 1.0f};
+        l.fog = Color{0.64f, 0.56f, 0.64f, 1.0f};
+        l.sky = Color{0.20f, 0.24f, 0.48f, 1.0f};
+        l.fogDistance = dice.Range(90.0f, 115.0f);
     }
     return l;
 }
@@ -261,12 +261,12 @@ public:
         Perimeter();
         Spawns();
         Roads();
+        Repeat(dice_.Int(2, 4), 60, [this] { return TryBuilding(); });
         const int ledges = 2 + (dice_.Chance(0.5f) ? 1 : 0);
-        for (int i = 0; i < 60 && static_cast<int>(layout_.climbs.size()) < ledges; ++i) TryLedge();
-        Repeat(dice_.Int(2, 4), 30, [this] { return TryBuilding(); });
+        for (int i = 0; i < 80 && static_cast<int>(layout_.climbs.size()) < ledges; ++i) TryLedge();
         Repeat(dice_.Int(pal_.snow ? 2 : 1, pal_.snow ? 5 : 3), 20, [this] { return TryContainer(); });
-        Repeat(dice_.Int(3, 6), 20, [this] { return TryBarrier(); });
-        Repeat(dice_.Int(5, 9), 20, [this] { return TryCrates(); });
+        Repeat(dice_.Int(4, 7), 20, [this] { return TryBarrier(); });
+        Repeat(dice_.Int(6, 10), 20, [this] { return TryCrates(); });
         Repeat(dice_.Int(0, 3), 20, [this] { return TryPillar(); });
         Repeat(dice_.Int(2, 5), 20, [this] { return TryPallet(); });
         Repeat(dice_.Int(1, 3), 20, [this] { return TryBarrels(); });
