@@ -145,7 +145,9 @@ private:
 // The two worlds' looks
 
 struct Palette {
-    Color floor, road, wall, wallCap, berm;
+    Color floor, road;
+    std::array<Color, 3> wall;
+    Color wallCap, berm;
     std::array<Color, 3> building;
     Material buildingMaterial;
     Color roof, window, door;
@@ -164,7 +166,7 @@ constexpr Color kLampLight{1.0f, 0.86f, 0.55f, 1.0f};
 constexpr Palette kDesert{
     .floor = {0.72f, 0.60f, 0.43f, 1.0f},
     .road = {0.60f, 0.50f, 0.37f, 1.0f},
-    .wall = {0.74f, 0.66f, 0.54f, 1.0f},
+    .wall = {{{0.74f, 0.66f, 0.54f, 1.0f}, {0.84f, 0.80f, 0.72f, 1.0f}, {0.64f, 0.61f, 0.56f, 1.0f}}},
     .wallCap = {0.60f, 0.53f, 0.44f, 1.0f},
     .berm = {0.78f, 0.64f, 0.44f, 1.0f},
     .building = {{{0.82f, 0.70f, 0.54f, 1.0f}, {0.74f, 0.63f, 0.50f, 1.0f}, {0.86f, 0.78f, 0.64f, 1.0f}}},
@@ -186,7 +188,7 @@ constexpr Palette kDesert{
 constexpr Palette kSnowBase{
     .floor = {0.94f, 0.96f, 1.0f, 1.0f},
     .road = {0.62f, 0.64f, 0.68f, 1.0f},
-    .wall = {0.50f, 0.53f, 0.57f, 1.0f},
+    .wall = {{{0.50f, 0.53f, 0.57f, 1.0f}, {0.34f, 0.38f, 0.42f, 1.0f}, {0.40f, 0.45f, 0.42f, 1.0f}}},
     .wallCap = kSnowWhite,
     .berm = {0.82f, 0.86f, 0.92f, 1.0f},
     .building = {{{0.36f, 0.42f, 0.48f, 1.0f}, {0.30f, 0.37f, 0.34f, 1.0f}, {0.48f, 0.48f, 0.52f, 1.0f}}},
@@ -346,6 +348,7 @@ private:
         Add("Floor", Vec3{0, -0.5f, 0}, Vec3{2 * hx, 1.0f, 2 * hz}, Tinted(pal_.floor, dice_.Range(0.96f, 1.04f)),
             pal_.snow ? Material::Snow : Material::Sand);
         const float h = std::round(dice_.Range(3.5f, 5.0f) * 2) / 2;
+        const Color wallColor = dice_.Pick(pal_.wall);
         struct Side {
             const char* name;
             Vec3 center, size;
@@ -355,7 +358,7 @@ private:
                                          {"WallEast", {hx + 0.5f, h / 2, 0}, {1, h, 2 * hz + 2}},
                                          {"WallWest", {-hx - 0.5f, h / 2, 0}, {1, h, 2 * hz + 2}}}};
         for (const Side& s : sides) {
-            const int wall = Add(s.name, s.center, s.size, pal_.wall, Material::Concrete);
+            const int wall = Add(s.name, s.center, s.size, wallColor, pal_.snow ? Material::Metal : Material::Concrete);
             Add("Cap", Vec3{s.center.x, h + 0.15f, s.center.z}, Vec3{s.size.x + 0.2f, 0.3f, s.size.z + 0.2f}, pal_.wallCap,
                 pal_.snow ? Material::Snow : Material::Concrete, false, wall);
             // Posts along the wall, and at dusk a lamp on every other one.
@@ -601,7 +604,7 @@ private:
             const Vec3 at{std::sin(angle) * layout_.halfX * reach, 0, std::cos(angle) * layout_.halfZ * reach};
             if (pal_.snow) {
                 const float h = dice_.Range(5.0f, 9.0f);
-                Add(Numbered("Fir"), Vec3{at.x, h / 2, at.z}, Vec3{h * 0.3f, h / 2, h * 0.3f}, Color{0.12f, 0.22f, 0.18f, 1.0f},
+                Add(Numbered("Fir"), Vec3{at.x, h / 2, at.z}, Vec3{h * 0.3f, h, h * 0.3f}, Color{0.12f, 0.22f, 0.18f, 1.0f},
                     Material::Plain, false, -1, Primitive::Capsule);
             } else {
                 const float w = dice_.Range(14.0f, 26.0f), h = dice_.Range(2.5f, 6.0f);
