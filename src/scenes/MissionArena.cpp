@@ -98,6 +98,16 @@ public:
                 if (a.Distance(CellX(i), CellZ(k)) < kClearance) walls_[Index(i, k)] = static_cast<std::uint16_t>(walls_[Index(i, k)] + sign);
     }
 
+    // Whether a wall footprint `a` would come near anything already blocked: only then can it cut a way
+    // off (a lone box in the open leaves a way round it).
+    bool Touches(const Area& a) const {
+        const Area g = a.Grown(kClearance + kCell);
+        for (int i = std::max(0, Column(g.x0)); i <= std::min(nx_ - 1, Column(g.x1)); ++i)
+            for (int k = std::max(0, Row(g.z0)); k <= std::min(nz_ - 1, Row(g.z1)); ++k)
+                if (walls_[Index(i, k)] && a.Distance(CellX(i), CellZ(k)) < kClearance + kCell) return true;
+        return false;
+    }
+
     // Whether every target is reached on foot from `from`.
     bool Connects(const Vec3& from, const std::vector<Vec3>& targets) const {
         std::vector<std::uint8_t> seen(walls_.size(), 0);
@@ -325,10 +335,11 @@ private:
     // Takes the footprint `area` whose walls (to a walker) are `walls`, unless that cuts a spawn point,
     // spot or stair off from the first spawn point (then nothing changes).
     bool Take(const Area& area, const std::vector<Area>& walls, const std::vector<Vec3>& newTargets = {}) {
+        const bool near = std::any_of(walls.begin(), walls.end(), [&](const Area& w) { return grid_->Touches(w); });
         for (const Area& w : walls) grid_->Add(w, +1);
         std::vector<Vec3> targets = targets_;
         targets.insert(targets.end(), newTargets.begin(), newTargets.end());
-        if (!grid_->Connects(layout_.playerSpawns.front(), targets)) {
+        if ((near || !newTargets.empty()) && !grid_->Connects(layout_.playerSpawns.front(), targets)) {
             for (const Area& w : walls) grid_->Add(w, -1);
             return false;
         }
