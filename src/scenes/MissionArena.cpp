@@ -379,7 +379,7 @@ private:
             const int posts = static_cast<int>(length / 10.0f);
             for (int i = 1; i < posts; ++i) {
                 const float a = -length / 2 + length * static_cast<float>(i) / static_cast<float>(posts);
-                const Vec3 face = alongX ? Vec3{a, h / 2, s.center.z + inward * 0.6f} : Vec3{s.center.x + inward * 0.6f, h / 2, a};
+                const Vec3 face = alongX ? Vec3{a, h / 2, s.center.z + inward * 0.45f} : Vec3{s.center.x + inward * 0.45f, h / 2, a};
                 Add("Post", face, Vec3{0.5f, h + 0.1f, 0.5f}, pal_.wallCap, Material::Concrete, false, wall);
                 if (pal_.snow && i % 2 == 0) {
                     const Vec3 lamp{face.x, h - 0.4f, face.z};
