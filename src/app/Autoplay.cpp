@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "app/SceneQuery.h"
 #include "mission/LevelManager.h"
@@ -49,7 +52,158 @@ bool TapHandler(std::string_view handler) {
     return false;
 }
 
+constexpr float kCell = 0.5f;
+constexpr float kBodyRoom = 0.6f;   // the player's radius (0.4) and a margin
+constexpr float kStepTop = 0.35f;   // boxes up to this high are walked onto
+constexpr float kHeadTop = 1.8f;
+constexpr int kMaxCells = 400;      // 200 m a side at most
+constexpr int kSearchEvery = 15;    // frames
+
+// A box that stands in a walker's way: shown, solid, between a step and the head, and no body's.
+bool StandsInTheWay(const Collider* c, const GameObject* self) {
+    if (!c->Live() || c->isTrigger || c->shape != ColliderShape::Box) return false;
+    if (c->BoundsMax().y <= kStepTop || c->BoundsMin().y >= kHeadTop) return false;
+    for (const GameObject* o = c->gameObject(); o; o = o->parent())
+        if (o == self || o->GetComponent<CharacterDamage>() || o->GetComponent<FPSPlayer>()) return false;
+    return true;
+}
+
 }  // namespace
+
+void BotRoute::Build(const GameObject* self) {
+    built_ = true;
+    std::vector<const Collider*> boxes;
+    float x1 = 0.0f, z1 = 0.0f;
+    bool any = false;
+    for (const Collider* c : Physics::AllColliders()) {
+        if (!c->Live() || c->isTrigger || c->shape != ColliderShape::Box) continue;
+        // The floor and the walls give the grid its extent.
+        const Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
+        if (mx.y < -1.0f) continue;  // kept out of the way below the floor
+        x0_ = any ? std::min(x0_, mn.x) : mn.x;
+        z0_ = any ? std::min(z0_, mn.z) : mn.z;
+        x1 = any ? std::max(x1, mx.x) : mx.x;
+        z1 = any ? std::max(z1, mx.z) : mx.z;
+        any = true;
+        if (StandsInTheWay(c, self)) boxes.push_back(c);
+    }
+    if (!any) return;
+    nx_ = std::clamp(static_cast<int>(std::ceil((x1 - x0_) / kCell)), 1, kMaxCells);
+    nz_ = std::clamp(static_cast<int>(std::ceil((z1 - z0_) / kCell)), 1, kMaxCells);
+    blocked_.assign(static_cast<std::size_t>(nx_ * nz_), 0);
+    for (const Collider* c : boxes) {
+        const Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
+        const int i0 = std::max(0, static_cast<int>(std::floor((mn.x - kBodyRoom - x0_) / kCell)));
+        const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((mx.x + kBodyRoom - x0_) / kCell)));
+        const int k0 = std::max(0, static_cast<int>(std::floor((mn.z - kBodyRoom - z0_) / kCell)));
+        const int k1 = std::min(nz_ - 1, static_cast<int>(std::floor((mx.z + kBodyRoom - z0_) / kCell)));
+        for (int i = i0; i <= i1; ++i)
+            for (int k = k0; k <= k1; ++k) {
+                const Vec3 p = CenterOf(i * nz_ + k);
+                const float dx = std::max({mn.x - p.x, 0.0f, p.x - mx.x}), dz = std::max({mn.z - p.z, 0.0f, p.z - mx.z});
+                if (dx * dx + dz * dz < kBodyRoom * kBodyRoom) blocked_[static_cast<std::size_t>(i * nz_ + k)] = 1;
+            }
+    }
+}
+
+int BotRoute::CellOf(const Vec3& p) const {
+    const int i = static_cast<int>(std::floor((p.x - x0_) / kCell)), k = static_cast<int>(std::floor((p.z - z0_) / kCell));
+    return i < 0 || k < 0 || i >= nx_ || k >= nz_ ? -1 : i * nz_ + k;
+}
+
+Vec3 BotRoute::CenterOf(int cell) const {
+    return Vec3{x0_ + (static_cast<float>(cell / nz_) + 0.5f) * kCell, 0.0f, z0_ + (static_cast<float>(cell % nz_) + 0.5f) * kCell};
+}
+
+// The free cell nearest `cell` within a few cells (a body may stand closer to a box than the grid's room).
+int BotRoute::NearestFree(int cell) const {
+    if (cell < 0 || !blocked_[static_cast<std::size_t>(cell)]) return cell;
+    const int i = cell / nz_, k = cell % nz_;
+    for (int r = 1; r <= 6; ++r)
+        for (int di = -r; di <= r; ++di)
+            for (int dk = -r; dk <= r; ++dk) {
+                if (std::max(std::abs(di), std::abs(dk)) != r) continue;
+                const int ni = i + di, nk = k + dk;
+                if (ni >= 0 && nk >= 0 && ni < nx_ && nk < nz_ && !blocked_[static_cast<std::size_t>(ni * nz_ + nk)])
+                    return ni * nz_ + nk;
+            }
+    return -1;
+}
+
+bool BotRoute::ClearLine(const Vec3& a, const Vec3& b) const {
+    const float length = Distance(Flat(a), Flat(b));
+    const int samples = static_cast<int>(std::ceil(length / (kCell * 0.5f)));
+    for (int n = 0; n <= samples; ++n) {
+        const float t = samples > 0 ? static_cast<float>(n) / static_cast<float>(samples) : 0.0f;
+        const int c = CellOf(a + (b - a) * t);
+        if (c >= 0 && blocked_[static_cast<std::size_t>(c)]) return false;
+    }
+    return true;
+}
+
+// A* over the grid; on success `way_` holds the cells from the start to the goal.
+bool BotRoute::Search(int start, int goal) {
+    way_.clear();
+    if (start < 0 || goal < 0) return false;
+    const std::size_t n = blocked_.size();
+    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
+    std::vector<int> from(n, -1);
+    auto guess = [&](int c) {
+        const float dx = std::abs(static_cast<float>(c / nz_ - goal / nz_)), dz = std::abs(static_cast<float>(c % nz_ - goal % nz_));
+        return std::max(dx, dz) + 0.41421356f * std::min(dx, dz);
+    };
+    using Entry = std::pair<float, int>;  // estimate, cell (ties go to the lower cell)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    cost[static_cast<std::size_t>(start)] = 0.0f;
+    open.emplace(guess(start), start);
+    while (!open.empty()) {
+        const auto [f, c] = open.top();
+        open.pop();
+        if (c == goal) break;
+        const float g = cost[static_cast<std::size_t>(c)];
+        if (f > g + guess(c) + 1e-4f) continue;  // a stale entry
+        const int i = c / nz_, k = c % nz_;
+        for (int di = -1; di <= 1; ++di)
+            for (int dk = -1; dk <= 1; ++dk) {
+                if (!di && !dk) continue;
+                const int ni = i + di, nk = k + dk;
+                if (ni < 0 || nk < 0 || ni >= nx_ || nk >= nz_) continue;
+                auto freeAt = [&](int a, int b) { return !blocked_[static_cast<std::size_t>(a * nz_ + b)]; };
+                if (!freeAt(ni, nk) || (di && dk && (!freeAt(i + di, k) || !freeAt(i, k + dk)))) continue;
+                const int next = ni * nz_ + nk;
+                const float ng = g + (di && dk ? 1.41421356f : 1.0f);
+                if (ng < cost[static_cast<std::size_t>(next)]) {
+                    cost[static_cast<std::size_t>(next)] = ng;
+                    from[static_cast<std::size_t>(next)] = c;
+                    open.emplace(ng + guess(next), next);
+                }
+            }
+    }
+    if (from[static_cast<std::size_t>(goal)] < 0 && goal != start) return false;
+    for (int c = goal; c >= 0; c = from[static_cast<std::size_t>(c)]) way_.push_back(c);
+    std::reverse(way_.begin(), way_.end());
+    return true;
+}
+
+Vec3 BotRoute::Towards(const Vec3& from, const Vec3& to, const GameObject* self) {
+    if (!built_) Build(self);
+    if (blocked_.empty() || ClearLine(from, to)) {
+        way_.clear();
+        return to;
+    }
+    const int goal = NearestFree(CellOf(to));
+    if (goal != goal_ || way_.empty() || ++sinceSearch_ >= kSearchEvery) {
+        goal_ = goal;
+        sinceSearch_ = 0;
+        if (!Search(NearestFree(CellOf(from)), goal)) return to;
+    }
+    // Head for the furthest of the next cells in a straight, clear line; the cells passed are done.
+    std::size_t furthest = 0;
+    for (std::size_t j = 0; j < way_.size() && j < 12; ++j)
+        if (ClearLine(from, CenterOf(way_[j]))) furthest = j;
+    way_.erase(way_.begin(), way_.begin() + static_cast<std::ptrdiff_t>(furthest));
+    return way_.empty() ? to : CenterOf(way_.front());
+}
 
 bool Autoplayer::MissionOver() {
     if (LevelManager::paused) return true;
@@ -189,8 +343,8 @@ engine::FrameInput Autoplayer::Think() {
         }
     }
 
-    // Moving: hold the ground while there is something to shoot; otherwise go and find the target,
-    // stepping sideways round whatever stops the walk.
+    // Moving: hold the ground while there is something to shoot; otherwise go and find the target along
+    // the route round the cover, stepping sideways round whatever else stops the walk.
     if (visible && !meleeOnly) {
         hiddenTimer_ = 0.0f;
         stuckTimer_ = 0.0f;
@@ -199,7 +353,7 @@ engine::FrameInput Autoplayer::Think() {
         if (visible) hiddenTimer_ = kPatience + 1.0f;  // a blade needs reach: go now
         hiddenTimer_ += dt;
         if (hiddenTimer_ > kPatience) {
-            const Vec3 walk = Flat(enemyFeet - feet).Normalized();
+            const Vec3 walk = Flat(route_.Towards(feet, enemyFeet, me) - feet).Normalized();
             const Vec3 pf = Flat(me->forward()).Normalized();
             Vec3 pr{pf.z, 0.0f, -pf.x};
             if (Dot(pr, Flat(me->right())) < 0.0f) pr = -pr;

@@ -5,12 +5,39 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/fpskit.h"
 #include "platform/math.h"
 
 namespace hm::app {
+
+// The bot's way round the arena's standing boxes: a grid of half-metre cells over the floor, made from
+// the scene's colliders the first time it is asked, and the shortest way over it (eight neighbours, no
+// cut corners), searched again every few frames.
+class BotRoute {
+public:
+    // The point to walk towards next on the way from `from` to `to`: `to` itself when the straight line
+    // is clear or no way is known. `self` (the player) is no obstacle.
+    Vec3 Towards(const Vec3& from, const Vec3& to, const GameObject* self);
+
+private:
+    void Build(const GameObject* self);
+    int CellOf(const Vec3& p) const;
+    Vec3 CenterOf(int cell) const;
+    int NearestFree(int cell) const;
+    bool ClearLine(const Vec3& a, const Vec3& b) const;
+    bool Search(int start, int goal);
+
+    bool built_ = false;
+    float x0_ = 0.0f, z0_ = 0.0f;
+    int nx_ = 0, nz_ = 0;
+    std::vector<std::uint8_t> blocked_;
+    std::vector<int> way_;  // cells from near the start to the goal
+    int goal_ = -1;
+    int sinceSearch_ = 0;
+};
 
 class Autoplayer {
 public:
@@ -32,6 +59,7 @@ private:
     float detourSign_ = 1.0f;
     float hiddenTimer_ = 0.0f;
     Vec3 lastPosition_;
+    BotRoute route_;
     bool fireWasHeld_ = false;
     const WeaponBehavior* lastGun_ = nullptr;
 };

@@ -11,10 +11,14 @@ namespace hm {
 
 enum class Primitive { Cube, Sphere, Capsule, Cylinder, Plane };
 
+// What a surface is made of, for the front-end to texture (Plain: the colour alone).
+enum class Material { Plain, Concrete, Sand, Wood, Metal, Snow };
+
 // A shape drawn at its object's transform (position, rotation, scale x localScale of this renderer).
 class MeshRenderer : public Component {
 public:
     Primitive primitive = Primitive::Cube;
+    Material material = Material::Plain;
     Vec3 scale{1.0f, 1.0f, 1.0f};
     Vec3 offset;                 // local offset from the object's origin
     Color color{0.7f, 0.7f, 0.7f, 1.0f};

@@ -1,4 +1,4 @@
-// The mission scene, built for each mission name: a walled arena with cover, the player's 25 spawn
+// The mission scene, built for each mission name: the mission's own arena, the player's 25 spawn
 // points, the fifteen spawner groups (one comes alive per mission), the HUD, the pause, settings and
 // inventory panels, the won and lost menus, the fades and pop-ups, and the components that run them.
 #include "scenes/MissionScene.h"
@@ -17,7 +17,6 @@
 #include "mission/AutoPause.h"
 #include "mission/CamAndWeapAnims.h"
 #include "mission/Cheat_Godmode.h"
-#include "mission/EdgeClimbTriggerActivate.h"
 #include "mission/EnemyKilled_ScorePopup.h"
 #include "mission/Gernade_Script.h"
 #include "mission/HealthButton_Script.h"
@@ -27,9 +26,9 @@
 #include "mission/SpawnerGroup.h"
 #include "platform/fpskit.h"
 #include "platform/levels.h"
-#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "scenes/MissionArena.h"
 #include "scenes/MissionFireButton.h"
 #include "scenes/MissionOverlay.h"
 #include "scenes/SceneKit.h"
@@ -68,99 +67,18 @@ Button* LocButton(const std::string& name, GameObject* parent, Rect r, const std
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The arena. Its floor spans -42..42 on x and z; walls close it. The player's spawn points sit on a grid
-// at multiples of 8 within 16 of the centre; cover stands between grid points, so no spawn point is
-// inside cover; enemies come in at spots along the walls, clear of cover.
+// The arena comes from the mission's number (MissionArena.h); the spawn points and the spawner groups'
+// spots stand where it put them.
 
-constexpr float kHalfArena = 42.0f;
-
-constexpr Color kFloor{0.30f, 0.36f, 0.28f, 1.0f};
-constexpr Color kWall{0.62f, 0.55f, 0.42f, 1.0f};
-constexpr Color kCrate{0.52f, 0.36f, 0.20f, 1.0f};
-constexpr Color kPillar{0.45f, 0.47f, 0.52f, 1.0f};
-constexpr Color kLedge{0.38f, 0.30f, 0.26f, 1.0f};
 constexpr Color kMarker{0.85f, 0.75f, 0.25f, 1.0f};
 
-GameObject* Block(const std::string& name, GameObject* parent, Vec3 center, Vec3 size, Color color) {
-    GameObject* o = CreateObject(name, parent);
-    o->localPosition = center;
-    auto* mesh = o->AddComponent<MeshRenderer>();
-    mesh->primitive = Primitive::Cube;
-    mesh->scale = size;
-    mesh->color = color;
-    auto* col = o->AddComponent<Collider>();
-    col->shape = ColliderShape::Box;
-    col->size = size;
-    return o;
-}
-
-struct Cover {
-    float x, z, w, h, d;
-    bool pillar;
-};
-
-// Between the spawn grid's points (odd multiples of 4), never nearer the walls than 20.
-constexpr std::array<Cover, 12> kCover{{
-    {-12, -4, 2.6f, 1.2f, 2.6f, false}, {12, 4, 2.6f, 1.2f, 2.6f, false},  {-4, 12, 2.6f, 1.2f, 2.6f, false},
-    {4, -12, 2.6f, 1.2f, 2.6f, false},  {-20, 12, 3.0f, 1.2f, 1.6f, false}, {20, -12, 3.0f, 1.2f, 1.6f, false},
-    {-4, -4, 1.8f, 3.0f, 1.8f, true},   {12, 20, 1.8f, 3.0f, 1.8f, true},   {-20, -20, 1.8f, 3.0f, 1.8f, true},
-    {20, 20, 2.6f, 1.2f, 2.6f, false},  {-12, 20, 2.6f, 1.2f, 2.6f, false}, {12, -20, 1.8f, 3.0f, 1.8f, true},
-}};
-
-void BuildArena() {
-    GameObject* world = CreateObject("World");
-
-    GameObject* sun = CreateObject("Sun", world);
-    auto* light = sun->AddComponent<SceneLight>();
-    light->direction = Vec3{-0.35f, -1.0f, -0.45f};
-    light->color = Color{1.0f, 0.95f, 0.84f, 1.0f};
-    light->ambient = Color{0.36f, 0.39f, 0.46f, 1.0f};
-    light->fogColor = Color{0.56f, 0.64f, 0.74f, 1.0f};
-    light->fogDistance = 150.0f;
-
-    Block("Floor", world, Vec3{0, -0.5f, 0}, Vec3{2 * kHalfArena, 1.0f, 2 * kHalfArena}, kFloor);
-    const float wallH = 4.0f;
-    const float span = 2 * kHalfArena + 2.0f;
-    Block("WallNorth", world, Vec3{0, wallH / 2, kHalfArena + 0.5f}, Vec3{span, wallH, 1.0f}, kWall);
-    Block("WallSouth", world, Vec3{0, wallH / 2, -kHalfArena - 0.5f}, Vec3{span, wallH, 1.0f}, kWall);
-    Block("WallEast", world, Vec3{kHalfArena + 0.5f, wallH / 2, 0}, Vec3{1.0f, wallH, span}, kWall);
-    Block("WallWest", world, Vec3{-kHalfArena - 0.5f, wallH / 2, 0}, Vec3{1.0f, wallH, span}, kWall);
-
-    int i = 0;
-    for (const Cover& c : kCover) {
-        Block((c.pillar ? "Pillar " : "Crate ") + std::to_string(++i), world, Vec3{c.x, c.h / 2, c.z},
-              Vec3{c.w, c.h, c.d}, c.pillar ? kPillar : kCrate);
-    }
-}
-
-// Two ledges by the corners whose step becomes solid once something walks into the zone in front of it.
-void BuildClimbZones() {
-    struct Zone {
-        Vec3 ledge, zone;
-    };
-    const std::array<Zone, 2> zones{{{Vec3{28, 0.75f, -30}, Vec3{28, 1.0f, -24}}, {Vec3{-28, 0.75f, 30}, Vec3{-28, 1.0f, 24}}}};
-    int i = 0;
-    for (const Zone& z : zones) {
-        ++i;
-        GameObject* ledge = Block("ClimbLedge " + std::to_string(i), nullptr, z.ledge, Vec3{6, 1.5f, 6}, kLedge);
-        auto* step = ledge->GetComponent<Collider>();
-        step->setEnabled(false);
-        GameObject* zoneObj = CreateObject("EdgeClimbZone " + std::to_string(i));
-        zoneObj->localPosition = z.zone;
-        auto* trigger = zoneObj->AddComponent<Collider>();
-        trigger->isTrigger = true;
-        trigger->size = Vec3{6, 2, 4};
-        zoneObj->AddComponent<EdgeClimbTriggerActivate>()->triggerToActivate = step;
-    }
-}
-
-std::vector<GameObject*> BuildPlayerSpawns() {
+std::vector<GameObject*> BuildPlayerSpawns(const arena::Layout& layout) {
     std::vector<GameObject*> points;
     GameObject* holder = CreateObject("SpawnLocations");
-    for (int i = 0; i < 25; ++i) {
+    for (std::size_t i = 0; i < layout.playerSpawns.size(); ++i) {
         GameObject* p = CreateObject("SpawnLocation " + std::to_string(i), holder);
         p->setTag("SpawnPoint");
-        p->localPosition = Vec3{-16.0f + 8.0f * static_cast<float>(i % 5), 0.0f, -16.0f + 8.0f * static_cast<float>(i / 5)};
+        p->localPosition = layout.playerSpawns[i];
         // A spawn point's own turn must not turn the player; some are turned to show it.
         p->localEulerAngles = Vec3{0.0f, static_cast<float>((i * 37) % 360), 0.0f};
         auto* mark = p->AddComponent<MeshRenderer>();
@@ -172,20 +90,9 @@ std::vector<GameObject*> BuildPlayerSpawns() {
     return points;
 }
 
-// The enemies' arrival spots: four along each wall, 8 units in from it.
-std::vector<Vec3> EnemySpots() {
-    std::vector<Vec3> spots;
-    const std::array<float, 4> along{-24, -8, 8, 24};
-    for (float a : along) spots.push_back(Vec3{a, 0, 34});
-    for (float a : along) spots.push_back(Vec3{34, 0, -a});
-    for (float a : along) spots.push_back(Vec3{-a, 0, -34});
-    for (float a : along) spots.push_back(Vec3{-34, 0, a});
-    return spots;
-}
-
-std::vector<GameObject*> BuildSpawnerGroups() {
+std::vector<GameObject*> BuildSpawnerGroups(const arena::Layout& layout) {
     std::vector<GameObject*> groups;
-    const std::vector<Vec3> spots = EnemySpots();
+    const std::vector<Vec3>& spots = layout.enemySpots;
     for (int g = 0; g < MissionTable::kGroupCount; ++g) {
         GameObject* group = CreateObject("EnemySpawner " + std::to_string(g));
         auto* spawner = group->AddComponent<SpawnerGroup>();
@@ -293,10 +200,10 @@ void BuildMission(const std::string& levelName) {
     // The name under which this scene runs is the level the mission controller and the spawn read.
     LevelService::RecordCurrentLevel(levelName);
 
-    BuildArena();
-    BuildClimbZones();
-    std::vector<GameObject*> playerSpawns = BuildPlayerSpawns();
-    std::vector<GameObject*> spawners = BuildSpawnerGroups();
+    const arena::Layout layout = arena::Generate(MissionTable::MissionNumber(levelName));
+    arena::Build(layout);
+    std::vector<GameObject*> playerSpawns = BuildPlayerSpawns(layout);
+    std::vector<GameObject*> spawners = BuildSpawnerGroups(layout);
 
     // Six weapon pickups the equip manager uses at every apply; out of the way below the floor.
     GameObject* pickups = CreateObject("WeaponPickups");

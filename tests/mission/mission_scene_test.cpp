@@ -153,7 +153,8 @@ TEST_F(MissionSceneTest, SpawnPointsAndEnemySpotsStandClearOfCover) {
         for (GameObject* s : g->GetComponent<SpawnerGroup>()->spawnSpots) spots.push_back(s->position());
     // The probe finds cover where there is some.
     bool found = false;
-    for (Collider* c : Physics::OverlapSphere(Vec3{-12, 0.7f, -4}, 0.55f)) found |= c->gameObject()->name() == "Crate 1";
+    const Vec3 crate = FindByPath("World/Crate 1")->position();
+    for (Collider* c : Physics::OverlapSphere(Vec3{crate.x, 0.7f, crate.z}, 0.55f)) found |= c->gameObject()->name() == "Crate 1";
     ASSERT_TRUE(found);
     for (const Vec3& at : spots) {
         // A standing player (radius 0.5, 1.8 high) fits there: nothing solid overlaps the body.

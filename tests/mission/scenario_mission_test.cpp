@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "scenes/MissionArena.h"
 #include "support/runner_harness.h"
 
 namespace hm {
@@ -326,18 +327,20 @@ TEST(MissionScenario, BackKeyOnTheLostMenuGoesToTheMainMenu) {
 }
 
 TEST(MissionScenario, ThePlayerOfMissionNStandsAtItsSpawnPoint) {
+    // Each mission has its own arena; the spawn point's index follows the mission's number.
     struct Case {
         const char* mission;
-        double x, z;
+        int number, index;
     };
-    for (const Case& c : {Case{"Mission 7", -8, -8}, Case{"Mission 26", -16, -16}, Case{"Mission1", -16, -16},
-                          Case{"Mission 100", 16, 16}, Case{"Mission 13", 0, 0}}) {
+    for (const Case& c : {Case{"Mission 7", 7, 6}, Case{"Mission 26", 26, 0}, Case{"Mission1", 1, 0},
+                          Case{"Mission 100", 100, 24}, Case{"Mission 13", 13, 12}}) {
         SCOPED_TRACE(c.mission);
         const auto r = Play(std::string("scene \"") + c.mission + "\"\ndump\n");
         ASSERT_EQ(r.dumps.size(), 1u);
         const json& pos = r.dumps[0]["player"]["position"];
-        EXPECT_NEAR(pos[0].get<double>(), c.x, 1e-3);
-        EXPECT_NEAR(pos[2].get<double>(), c.z, 1e-3);
+        const Vec3 point = arena::Generate(c.number).playerSpawns[static_cast<std::size_t>(c.index)];
+        EXPECT_NEAR(pos[0].get<double>(), point.x, 1e-3);
+        EXPECT_NEAR(pos[2].get<double>(), point.z, 1e-3);
     }
 }
 
