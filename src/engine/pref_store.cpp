@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -448,6 +449,15 @@ struct PrefStore::Impl {
     // Opens `file` for writing (creating it when absent) and reads it into `loaded`. On Ok the connection
     // stays open, ready for writes. Paused after a complete read sets `readAll`.
     Outcome Connect(ValueMap& loaded, std::vector<BadRow>& bad, bool& readAll) {
+        Outcome o = ConnectAndRead(loaded, bad, readAll);
+        // SQLite cannot tell a read-only folder (where it cannot make its journal) from other reasons.
+        if (o.verdict == Verdict::Paused && ::access(file.parent_path().c_str(), W_OK) != 0 &&
+            (errno == EROFS || errno == EACCES))
+            o.why = "its folder is read-only (" + o.why + ")";
+        return o;
+    }
+
+    Outcome ConnectAndRead(ValueMap& loaded, std::vector<BadRow>& bad, bool& readAll) {
         readAll = false;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Failed(db, rc, "cannot open: ");

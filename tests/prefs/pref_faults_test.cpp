@@ -257,7 +257,7 @@ TEST_P(ReadOnlyStore, IsReadWithOneWarningAndWrittenOnceWritable) {
         s.Flush();
         s.MaybeFlush();
     }
-    EXPECT_EQ(Logged(LogLevel::Warning, "read-only"), 1);
+    EXPECT_EQ(Logged(LogLevel::Warning, "read-only"), 1) << LogText();
     EXPECT_EQ(Logged(LogLevel::Warning, kPaused), 1);
     EXPECT_EQ(Errors(), 0);
     readOnly.Lift();

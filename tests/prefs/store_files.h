@@ -115,6 +115,12 @@ protected:
         return n;
     }
     bool ErrorLoggedContaining(const std::string& part) const { return Logged(LogLevel::Error, part) > 0; }
+    // The whole log, for failure messages.
+    std::string LogText() const {
+        std::string out;
+        for (const auto& r : Engine::Instance().LogRecords()) out += "\n  " + r.text;
+        return out;
+    }
     int Errors() const { return Logged(LogLevel::Error, ""); }
     fs::path file() const { return dir.path() / "prefs.sqlite3"; }
 
