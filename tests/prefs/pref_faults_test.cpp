@@ -123,51 +123,6 @@ private:
 constexpr const char* kPaused = "Saving is paused; the game plays on from memory";
 constexpr const char* kResumed = "can be written again; every change of this session is saved";
 
-// Another process holds the store under an exclusive lock (no other program can even read it) from
-// construction until Release().
-class LockingProcess {
-public:
-    explicit LockingProcess(const fs::path& file) {
-        int locked[2], release[2];
-        if (pipe(locked) != 0 || pipe(release) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(locked[0]);
-            close(release[1]);
-            sqlite3* db = nullptr;
-            sqlite3_open(file.c_str(), &db);
-            const bool ok = sqlite3_exec(db,
-                                         "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                         "INSERT INTO prefs VALUES('writtenByTheOther', 0, 7); COMMIT;",
-                                         nullptr, nullptr, nullptr) == SQLITE_OK;
-            char c = ok ? 'y' : 'n';
-            (void)!write(locked[1], &c, 1);
-            (void)!read(release[0], &c, 1);
-            sqlite3_close(db);
-            _exit(0);
-        }
-        close(locked[1]);
-        close(release[0]);
-        release_ = release[1];
-        char c = 'n';
-        holding_ = read(locked[0], &c, 1) == 1 && c == 'y';
-        close(locked[0]);
-    }
-    ~LockingProcess() { Release(); }
-    bool holding() const { return holding_; }
-    void Release() {
-        if (pid_ <= 0) return;
-        close(release_);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool holding_ = false;
-};
-
 TEST_F(PrefStoreTest, StoreLockedByAnotherProcessAtStartUpIsReadKeptAndWrittenOnceFree) {
     MakeStore(dir.path());
     LockingProcess other(file());

@@ -1,5 +1,4 @@
-// The real game binary, idle: its script comes from a pipe that stays open, so after the last command no
-// frame runs. A change made then must still reach the disk on its own, and survive SIGKILL.
+// The store's faults as the player meets them, through the real game binary.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,12 +12,15 @@
 #include <thread>
 
 #include "prefs/store_files.h"
+#include "support/runner_harness.h"
 
 extern char** environ;
 
 namespace hm::engine {
 namespace {
 
+// The runner idle: its script comes from a pipe that stays open, so after the last command no frame runs.
+// A change made then must still reach the disk on its own, and survive SIGKILL.
 TEST(IdleRunner, ChangeSurvivesSigkillThreeSecondsLaterWithNoFrameRun) {
     TempDir data;
     int in[2];
@@ -55,6 +57,39 @@ TEST(IdleRunner, ChangeSurvivesSigkillThreeSecondsLaterWithNoFrameRun) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(s.GetFloat("SensitivityValue", 0.0f)), std::bit_cast<std::uint32_t>(2.5f));
     EXPECT_EQ(s.GetString("playerName", ""), "Idle Hunter");
     EXPECT_EQ(FilesNamed(data.path(), ".corrupt-"), 0);
+}
+
+// Another program holds the store locked for a whole session: the game says so once, plays with the
+// stored progress, says at quit what it could not keep, and the store is there unharmed afterwards.
+TEST(LockedStoreRun, PlaysFromTheStoredProgressAndKeepsTheFile) {
+    TempDir data;
+    {
+        PrefStore s;
+        ASSERT_TRUE(s.Open(data.path()));
+        s.SetInt("playerMoney", 52000);
+        s.Close();
+    }
+    LockingProcess other(data.path() / "prefs.sqlite3");
+    ASSERT_TRUE(other.holding());
+    test::RunOptions options;
+    options.dataDir = data.path();
+    auto run = test::RunScript("pref int IsGunSold3 1\ndump\n", options);
+    other.Release();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.Last()["prefs"]["playerMoney"], 52000);
+    const std::string paused = "[warning] Preference store " + (data.path() / "prefs.sqlite3").string() +
+                               " cannot be written for now: another program has it locked (database is locked). "
+                               "Saving is paused; the game plays on from memory and saves every change as soon as "
+                               "the store can be written again\n";
+    EXPECT_NE(run.err.find(paused), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("still cannot be written; the changes this session could not save are lost"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(FilesNamed(data.path(), ".corrupt-"), 0);
+
+    auto again = test::RunScript("dump\n", options);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.Last()["prefs"]["playerMoney"], 52000);
+    EXPECT_EQ(again.err.find("[warning] Preference store"), std::string::npos) << again.err;
 }
 
 }  // namespace
