@@ -191,6 +191,36 @@ TEST_F(PrefStoreTest, FullDiskAtStartUpKeepsTheStoreAndSavesOnceThereIsRoom) {
     EXPECT_EQ(FilesNamed(data, ".corrupt-"), 0);
 }
 
+TEST_F(PrefStoreTest, DiskFillingUpMidSessionPausesSavingOnceAndSavesOnceThereIsRoom) {
+    TempDir mountPoint;
+    SmallDisk disk(mountPoint.path(), "1m");
+    if (!disk.mounted()) GTEST_SKIP() << "needs the right to mount a small disk";
+    const fs::path data = mountPoint.path() / "data";
+    PrefStore s;
+    ASSERT_TRUE(s.Open(data));
+    PutProgress(s);
+    s.Flush();
+    disk.Fill();
+    for (int i = 0; i < 5; ++i) {
+        PutChanges(s, 60000 + i);
+        s.Flush();
+        s.MaybeFlush();
+    }
+    EXPECT_EQ(Logged(LogLevel::Warning, "the disk is full"), 1) << LogText();
+    EXPECT_EQ(Errors(), 0);
+    disk.Free();
+
+    EXPECT_TRUE(WaitUntil([&] { return RawRow(data / "prefs.sqlite3", "playerMoney") == "0|60004"; }, 5.0));
+    s.Close();
+    EXPECT_EQ(Logged(LogLevel::Info, kResumed), 1);
+    PrefStore again;
+    ASSERT_TRUE(again.Open(data));
+    EXPECT_EQ(again.GetInt("playerMoney", 0), 60004);
+    EXPECT_EQ(again.GetInt("IsGearSold1", 0), 1);
+    EXPECT_EQ(again.GetString("playerName", ""), "Хантер");
+    EXPECT_EQ(FilesNamed(data, ".corrupt-"), 0);
+}
+
 // A read-only folder, or a read-only store file in a writable one: the progress is read, one warning says
 // why nothing is saved however often the game saves, and everything is written once writes are allowed.
 struct ReadOnlyCase {
