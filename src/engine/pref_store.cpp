@@ -77,6 +77,7 @@ enum class Verdict {
 struct Outcome {
     Verdict verdict = Verdict::Ok;
     std::string why;
+    std::string sqliteMessage;  // SQLite's own words, when it gave the reason
 };
 
 // Runs a statement that returns no rows we need.
@@ -133,8 +134,8 @@ std::string PassingReason(int rc, const std::string& message) {
 
 Outcome Failed(sqlite3* db, int rc, const char* notOursPrefix) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (Passing(rc)) return {Verdict::Paused, PassingReason(rc, message)};
-    return {Verdict::NotOurs, notOursPrefix + message};
+    if (Passing(rc)) return {Verdict::Paused, PassingReason(rc, message), message};
+    return {Verdict::NotOurs, notOursPrefix + message, message};
 }
 
 bool ValidUtf8(std::string_view s) {
@@ -177,7 +178,7 @@ Outcome ReadStore(sqlite3* db, ValueMap& loaded, std::vector<BadRow>& bad, bool&
         if (verdict != "ok") {
             std::replace(verdict.begin(), verdict.end(), '\n', ' ');
             if (verdict.size() > 200) verdict.resize(200);
-            return {Verdict::NotOurs, "damaged store: " + verdict};
+            return {Verdict::NotOurs, "damaged store: " + verdict, {}};
         }
     }
 
@@ -201,7 +202,8 @@ Outcome ReadStore(sqlite3* db, ValueMap& loaded, std::vector<BadRow>& bad, bool&
     }
     fresh = tables == 0 && version == 0;
     if (fresh) return {};
-    if (!hasPrefs || version != kSchemaVersion) return {Verdict::NotOurs, "not a preference store of this game (unknown layout)"};
+    if (!hasPrefs || version != kSchemaVersion)
+        return {Verdict::NotOurs, "not a preference store of this game (unknown layout)", {}};
 
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
@@ -453,7 +455,7 @@ struct PrefStore::Impl {
         // SQLite cannot tell a read-only folder (where it cannot make its journal) from other reasons.
         if (o.verdict == Verdict::Paused && ::access(file.parent_path().c_str(), W_OK) != 0 &&
             (errno == EROFS || errno == EACCES))
-            o.why = "its folder is read-only (" + o.why + ")";
+            o.why = "its folder is read-only (" + o.sqliteMessage + ")";
         return o;
     }
 
@@ -468,7 +470,7 @@ struct PrefStore::Impl {
         if (read.verdict != Verdict::Ok) return read;
         const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
         readAll = true;
-        if (readOnly) return {Verdict::Paused, "the file is read-only"};
+        if (readOnly) return {Verdict::Paused, "the file is read-only", {}};
         if (fresh) {
             // A new file (or an empty one): lay out the schema.
             rc = Exec(db,
@@ -553,8 +555,9 @@ struct PrefStore::Impl {
     void KeepCopyAndRemove(const std::vector<BadRow>& bad) {
         const fs::path target = FreeName(".before-repair-");
         sqlite3* copy = nullptr;
-        int rc = target.empty() ? SQLITE_CANTOPEN
-                                : sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = SQLITE_CANTOPEN;
+        if (!target.empty())
+            rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* b = sqlite3_backup_init(copy, "main", db, "main");
             rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy);
@@ -643,8 +646,9 @@ struct PrefStore::Impl {
                 why = "it is not a store of this game (" + o.why + ") and cannot be moved aside";
                 return false;
             }
-            Post(LogLevel::Error, "Preference store " + file.string() + " cannot be used (" + o.why + "); it was moved to " +
-                                      movedTo.string() + " and the game's current settings are written into a new store");
+            Post(LogLevel::Error, "Preference store " + file.string() + " cannot be used (" + o.why +
+                                      "); it was moved to " + movedTo.string() +
+                                      " and the game's current settings are written into a new store");
             rewriteAll = true;
             ignored.clear();
             o = Connect(ignored, bad, readAll);
@@ -873,8 +877,8 @@ bool PrefStore::Open(const std::filesystem::path& dir) {
         s.paused = true;
     }
     for (const auto& row : bad) {
-        Log::Warning("Preference store " + s.file.string() + ": the value under key '" + row.key + "' cannot be read (" +
-                     row.why + "); the key is left out and reads as the game's default");
+        Log::Warning("Preference store " + s.file.string() + ": the value under key '" + row.key +
+                     "' cannot be read (" + row.why + "); the key is left out and reads as the game's default");
         s.unreadable.emplace(row.key, row.why);
     }
     if (!bad.empty() && s.db) s.KeepCopyAndRemove(bad);

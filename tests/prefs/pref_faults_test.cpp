@@ -272,7 +272,8 @@ class OneBadRow : public PrefStoreTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(OneBadRow, KeepsTheGoodRowsLogsTheDefaultAndKeepsACopyOnce) {
     MakeStore(dir.path());
-    ASSERT_TRUE(ExecOn(file(), std::string("UPDATE prefs SET type = ") + GetParam().row + " WHERE key = 'playerMoney'"));
+    ASSERT_TRUE(
+        ExecOn(file(), std::string("UPDATE prefs SET type = ") + GetParam().row + " WHERE key = 'playerMoney'"));
     ASSERT_EQ(RawRow(file(), "playerMoney"), GetParam().original);
 
     {
@@ -379,7 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
         Underneath{"replacedByGarbage", [](const fs::path& f, const fs::path&) { ReplaceByRename(f, kGarbage); }, true},
         Underneath{"rewrittenWithGarbage", [](const fs::path& f, const fs::path&) { WriteFile(f, kGarbage); }, true},
         Underneath{"replacedByAnOldBackup",
-                   [](const fs::path& f, const fs::path& scratch) { ReplaceByRename(f, OldStoreBytes(scratch)); }, false},
+                   [](const fs::path& f, const fs::path& scratch) { ReplaceByRename(f, OldStoreBytes(scratch)); },
+                   false},
         Underneath{"rewrittenWithAnOldBackup",
                    [](const fs::path& f, const fs::path& scratch) { WriteFile(f, OldStoreBytes(scratch)); }, false},
         Underneath{"editedByAnotherProgram",

@@ -348,8 +348,9 @@ TEST_P(PrefStoreDurability, ChangeSurvivesSigkillHalfASecondLater) {
     EXPECT_EQ(s.GetString("name", ""), "Хантер");
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, PrefStoreDurability, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? std::string("FramesRun") : std::string("NoFrameRuns"); });
+INSTANTIATE_TEST_SUITE_P(Frames, PrefStoreDurability, ::testing::Values(true, false), [](const auto& info) {
+    return info.param ? std::string("FramesRun") : std::string("NoFrameRuns");
+});
 
 }  // namespace
 }  // namespace hm::engine

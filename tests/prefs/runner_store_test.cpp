@@ -82,8 +82,8 @@ TEST(LockedStoreRun, PlaysFromTheStoredProgressAndKeepsTheFile) {
                                "Saving is paused; the game plays on from memory and saves every change as soon as "
                                "the store can be written again\n";
     EXPECT_NE(run.err.find(paused), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("still cannot be written; the changes this session could not save are lost"), std::string::npos)
-        << run.err;
+    const std::string lost = "still cannot be written; the changes this session could not save are lost";
+    EXPECT_NE(run.err.find(lost), std::string::npos) << run.err;
     EXPECT_EQ(FilesNamed(data.path(), ".corrupt-"), 0);
 
     auto again = test::RunScript("dump\n", options);
