@@ -18,39 +18,11 @@
 
 #include "engine/engine.h"
 #include "engine/pref_store.h"
+#include "prefs/store_files.h"
 
 namespace hm::engine {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "hm-prefs-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // Every value kind the game stores, including the awkward ones.
@@ -95,26 +67,6 @@ void ExpectStored(const PrefStore& s, const Sample& x) {
         EXPECT_EQ(s.GetString(x.key, "default"), std::get<std::string>(x.value));
     }
 }
-
-class PrefStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        EngineConfig cfg;  // the engine only for its log here; its own store lives elsewhere
-        cfg.dataDir = engineDir.path();
-        Engine::Instance().Init(cfg);
-    }
-    void TearDown() override { Engine::Instance().Shutdown(); }
-
-    bool ErrorLoggedContaining(const std::string& part) const {
-        for (const auto& r : Engine::Instance().LogRecords())
-            if (r.level == LogLevel::Error && r.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-    fs::path file() const { return dir.path() / "prefs.sqlite3"; }
-
-    TempDir engineDir;
-    TempDir dir;
-};
 
 TEST_F(PrefStoreTest, EveryValueComesBackBitForBitAfterReopen) {
     {
@@ -241,8 +193,8 @@ TEST_F(PrefStoreTest, DeleteAllRemovesEveryKeyAndLaterSetsSurvive) {
     EXPECT_EQ(empty.changeCount(), 0u) << "wiping an empty store changes nothing";
 }
 
-// A write that fails (here: another program holds the file's write lock) is reported and retried in full
-// at the next flush, so no change is lost.
+// A write that fails (here: another program holds the file's write lock) pauses saving with one warning;
+// the writer retries on its own, without another flush, and loses no change.
 TEST_F(PrefStoreTest, FailedWriteIsLoggedAndRetriedWithNothingLost) {
     PrefStore s;
     ASSERT_TRUE(s.Open(dir.path()));
@@ -257,11 +209,14 @@ TEST_F(PrefStoreTest, FailedWriteIsLoggedAndRetriedWithNothingLost) {
     s.SetInt("before", 1);
     s.SetInt("during", 2);
     s.Flush();  // waits out the lock, fails
-    EXPECT_TRUE(ErrorLoggedContaining("could not write"));
+    EXPECT_EQ(Logged(LogLevel::Warning, "another program has it locked (database is locked). Saving is paused"), 1);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    s.Flush();  // nothing new changed, yet everything is written again
+    ASSERT_TRUE(WaitUntil([&] { return RawRow(file(), "during") == "0|2"; }, 5.0)) << "written without a flush";
+    s.Flush();
+    EXPECT_EQ(Logged(LogLevel::Info, "can be written again; every change of this session is saved"), 1);
+    EXPECT_EQ(Errors(), 0);
     s.Close();
     PrefStore again;
     ASSERT_TRUE(again.Open(dir.path()));
@@ -337,11 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"otherSchema",
                 [](const fs::path& p) { return SqliteWith(p, "CREATE TABLE scores(id INTEGER, points INTEGER);"); }},
-        BadFile{"badValueType",
+        BadFile{"otherVersion",
                 [](const fs::path& p) {
                     return SqliteWith(p,
                                       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                                      "INSERT INTO prefs VALUES('k', 9, x'00');PRAGMA user_version = 1;");
+                                      "INSERT INTO prefs VALUES('k', 0, 1);PRAGMA user_version = 7;");
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -360,8 +315,12 @@ TEST_F(PrefStoreTest, ASecondBadFileDoesNotOverwriteTheFirst) {
     EXPECT_EQ(ReadFile(dir.path() / "prefs.sqlite3.corrupt-2").substr(0, 6), "second");
 }
 
-// The frame loop only ever calls MaybeFlush; a change older than half a second must survive SIGKILL.
-TEST(PrefStoreDurability, ChangeSurvivesSigkillHalfASecondLater) {
+// A change older than half a second survives SIGKILL, whether the frame loop runs (it only ever calls
+// MaybeFlush) or nothing runs at all (a script waiting on its input, a window frozen by the system).
+class PrefStoreDurability : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrefStoreDurability, ChangeSurvivesSigkillHalfASecondLater) {
+    const bool framesRun = GetParam();
     TempDir dir;
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -371,8 +330,8 @@ TEST(PrefStoreDurability, ChangeSurvivesSigkillHalfASecondLater) {
         s.SetInt("money", 4321);
         s.SetFloat("sensitivity", 3.3f);
         s.SetString("name", "Хантер");
-        for (;;) {  // the frame loop, until the parent kills us
-            s.MaybeFlush();
+        for (;;) {  // until the parent kills us
+            if (framesRun) s.MaybeFlush();
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     }
@@ -388,6 +347,10 @@ TEST(PrefStoreDurability, ChangeSurvivesSigkillHalfASecondLater) {
     EXPECT_EQ(Bits(s.GetFloat("sensitivity", 0.0f)), Bits(3.3f));
     EXPECT_EQ(s.GetString("name", ""), "Хантер");
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, PrefStoreDurability, ::testing::Values(true, false), [](const auto& info) {
+    return info.param ? std::string("FramesRun") : std::string("NoFrameRuns");
+});
 
 }  // namespace
 }  // namespace hm::engine
