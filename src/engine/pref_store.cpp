@@ -28,6 +28,7 @@
 #include <unordered_map>
 
 #include "platform/log.h"
+#include "platform/portability.h"
 
 namespace hm::engine {
 

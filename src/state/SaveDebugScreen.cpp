@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/portability.h"
 #include "platform/random.h"
 #include "state/Variables.h"
 
