@@ -7,7 +7,8 @@
 //   to_chars/from_chars of float and double
 //                                the C library's printf and strto*; the shortest form keeps the
 //                                standard's output: the fewest digits that read back as the same value,
-//                                written fixed or scientific, whichever is shorter (fixed on a tie)
+//                                written fixed or scientific, whichever is shorter (fixed on a tie), a
+//                                whole number in fixed form with its exact digits
 //
 // hm::portable holds the floating-point fallbacks under names of their own, so they can be checked
 // against a library that has the real thing.
@@ -76,8 +77,11 @@ T ReadBack(const char* text) {
 // std::to_chars(first, last, value): the shortest text that reads back as value.
 template <Floating T>
 std::to_chars_result ToCharsShortest(char* first, char* last, T value) {
-    if (std::isnan(value)) return detail::Put(first, last, std::signbit(value) ? "-nan" : "nan", std::signbit(value) ? 4 : 3);
-    if (std::isinf(value)) return detail::Put(first, last, value < 0 ? "-inf" : "inf", value < 0 ? 4 : 3);
+    if (!std::isfinite(value)) {
+        const bool negative = std::signbit(value);
+        const char* text = std::isnan(value) ? (negative ? "-nan" : "nan") : (negative ? "-inf" : "inf");
+        return detail::Put(first, last, text, std::strlen(text));
+    }
 
     // The fewest significant digits that read back as the same value, as d.ddde±XX.
     constexpr int kMaxDigits = std::is_same_v<T, float> ? 9 : 17;
@@ -100,18 +104,26 @@ std::to_chars_result ToCharsShortest(char* first, char* last, T value) {
     // Scientific: d[.ddd]e±XX, at least two exponent digits.
     std::string scientific = sign + mantissa.substr(0, 1);
     if (mantissa.size() > 1) scientific += "." + mantissa.substr(1);
-    char exp[8];
+    char exp[16];
     std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
     scientific += exp;
 
-    // Fixed: the same digits with the point moved and zeros filled in.
+    // Fixed: the same digits with the point moved and zeros filled in; a whole number with all its
+    // digits, as exact as printf's %.0f writes them (the same length).
     const int n = static_cast<int>(mantissa.size());
     std::string fixed = sign;
-    if (mantissa == "0") fixed += "0";
-    else if (exponent < 0) fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-    else if (n <= exponent + 1) fixed += mantissa + std::string(static_cast<std::size_t>(exponent + 1 - n), '0');
-    else fixed += mantissa.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                  mantissa.substr(static_cast<std::size_t>(exponent + 1));
+    if (mantissa == "0") {
+        fixed += "0";
+    } else if (exponent < 0) {
+        fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    } else if (n <= exponent + 1) {
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value));
+        fixed = whole;
+    } else {
+        fixed += mantissa.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                 mantissa.substr(static_cast<std::size_t>(exponent + 1));
+    }
 
     const std::string& shortest = fixed.size() <= scientific.size() ? fixed : scientific;
     return detail::Put(first, last, shortest.data(), shortest.size());
