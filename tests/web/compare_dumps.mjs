@@ -116,5 +116,5 @@ for (const r of results) {
 }
 if (failed) console.log(`the outputs of the failed runs are in ${keepDir}`);
 else if (madeKeepDir) fs.rmSync(keepDir, { recursive: true, force: true });
-console.log(`web dumps: ${results.length - failed} passed, ${failed} failed`);
+console.log(`web: ${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
