@@ -129,8 +129,8 @@ fetch_source() {
 
 # ---- the libraries, built with emcc ------------------------------------------------------------------
 
-# Every object of a program linked with -pthread must be built with it (shared memory and atomics).
-dep_flags="-O2 -pthread -fexceptions"
+# The game is built without threads and with exceptions (its command line needs them).
+dep_flags="-O2 -fexceptions"
 dep_packages=(sqlite3 pugixml nlohmann-json3 cli11)
 
 emcmake_lib() {  # source folder, build folder, extra CMake options

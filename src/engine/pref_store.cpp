@@ -37,6 +37,12 @@ namespace {
 constexpr const char* kFileName = "prefs.sqlite3";
 constexpr int kSchemaVersion = 1;
 constexpr auto kFlushInterval = std::chrono::milliseconds(250);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// The web build has no threads: a batch is written on the game thread as it is handed over.
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
 
 enum : int { kTypeInt = 0, kTypeFloat = 1, kTypeString = 2 };
 
@@ -314,6 +320,7 @@ struct PrefStore::Impl {
 
     void StartWriter() {
         stopping = false;
+        if (!kWriterThread) return;
         writer = std::thread([this] { WriterLoop(); });
     }
 
@@ -349,6 +356,12 @@ struct PrefStore::Impl {
         deleteAllPending = false;
         dirty.clear();
         lastHandOver = Clock::now();
+        if (!kWriterThread) {
+            std::string err = Write(b);
+            if (err.empty()) flushes.fetch_add(1, std::memory_order_relaxed);
+            else if (writeError.empty()) writeError = std::move(err);
+            return;
+        }
         {
             std::lock_guard lock(mu);
             queue.push_back(std::move(b));
