@@ -193,10 +193,11 @@ build_deps() {
 build_game() {  # build folder, extra CMake options
   local bld=$1
   shift
+  mkdir -p "$bld"
   emcmake cmake -S "$root" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DHM_WERROR=ON \
     -DHM_BUILD_DESKTOP=OFF -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$bld.configure.log" 2>&1 ||
-    { cat "$bld.configure.log" >&2; die "configuring $bld failed"; }
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$bld/configure.log" 2>&1 ||
+    { cat "$bld/configure.log" >&2; die "configuring $bld failed"; }
   cmake --build "$bld" -j"$jobs" --target hundred-missions
 }
 
@@ -216,6 +217,32 @@ case "$mode" in
       "${node_run[@]}" "$root/tests/web/compare_dumps.mjs" "$root/tests/scripts"
     ;;
   out|serve)
-    die "the page is not built yet"
+    build_game "$root/build-web"
+    [ "$mode" = serve ] && out=$root/build-web/site
+    mkdir -p "$out"
+    game_files=(hundred-missions.js hundred-missions.wasm hundred-missions.data)
+    for f in "${game_files[@]}"; do cp "$root/build-web/$f" "$out/"; done
+    cp "$root/web/index.html" "$root/web/shell.js" "$out/"
+    # The sizes for the loading bar, and the build's name for the offline copy.
+    build_id=$(cd "$out" && cat "${game_files[@]}" index.html shell.js | sha1sum | cut -c1-12)
+    {
+      printf '{"build": "%s", "files": {' "$build_id"
+      sep=""
+      for f in "${game_files[@]}"; do printf '%s"%s": %d' "$sep" "$f" "$(stat -c %s "$out/$f")"; sep=", "; done
+      printf '}}\n'
+    } >"$out/files.json"
+    sed "s/@HM_BUILD@/$build_id/" "$root/web/sw.js" >"$out/sw.js"
+    echo "web: the page is in $out"
+    for f in "${game_files[@]}"; do
+      printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+    done
+    if [ "$mode" = serve ]; then
+      echo "web: serving on port $port of every network of this machine (Ctrl-C stops it):"
+      echo "  on this machine:                  http://localhost:$port/"
+      for ip in $(hostname -I 2>/dev/null); do
+        [[ $ip == *:* ]] || echo "  from a phone on the same network: http://$ip:$port/"
+      done
+      cd "$out" && exec python3 -m http.server --bind 0.0.0.0 "$port"
+    fi
     ;;
 esac
