@@ -448,7 +448,7 @@ void PrefStore::OpenInMemory() {
 
 void PrefStore::Close() {
     Impl& s = *impl_;
-    if (s.writer.joinable()) {
+    if (s.persistent()) {
         Flush();
         s.StopWriter();
     }
@@ -497,7 +497,7 @@ std::vector<std::pair<std::string, PrefValue>> PrefStore::Snapshot() const {
 
 void PrefStore::Flush() {
     Impl& s = *impl_;
-    if (!s.writer.joinable()) return;
+    if (!s.persistent()) return;
     s.CheckWriteError();
     if (s.HasWork()) s.HandOver();
     s.WaitIdle();
@@ -506,7 +506,7 @@ void PrefStore::Flush() {
 
 void PrefStore::MaybeFlush() {
     Impl& s = *impl_;
-    if (!s.writer.joinable()) return;
+    if (!s.persistent()) return;
     s.CheckWriteError();
     if (!s.HasWork()) return;
     if (Clock::now() - s.lastHandOver < kFlushInterval) return;

@@ -1,5 +1,6 @@
 // Runs every script of a folder through the native runner and the WebAssembly runner under Node with
-// the same options and a fresh store each, and checks that both print the same bytes and exit alike.
+// the same options, twice each (on a fresh store, then on the store the first run left), and checks that
+// both print the same bytes and exit alike.
 //
 //   HM_NATIVE=build/hundred-missions HM_WASM=build-web-node/hundred-missions.js \
 //     node --no-experimental-fetch tests/web/compare_dumps.mjs tests/scripts [KEEP_DIR]
@@ -56,34 +57,41 @@ function firstDifference(a, b) {
   return "no difference in the text";
 }
 
-// Runs one program on a script in a fresh data folder of the same name for both programs, so that a
-// path in a log line reads the same.
-async function runOnFreshStore(command, prefixArgs, script, variant, dataDir) {
+// Runs one program on a script twice, the second time on the store the first left, in a fresh data folder
+// of the same name for both programs (so that a path in a log line reads the same).
+async function runTwice(command, prefixArgs, script, variant, dataDir) {
   fs.rmSync(dataDir, { recursive: true, force: true });
-  const result = await run(command, [...prefixArgs, "--headless", "--script", script, "--data-dir", dataDir, ...variant.args]);
+  const args = [...prefixArgs, "--headless", "--script", script, "--data-dir", dataDir, ...variant.args];
+  const runs = [await run(command, args), await run(command, args)];
   fs.rmSync(dataDir, { recursive: true, force: true });
-  return result;
+  return runs;
 }
 
 async function compare(script, variant, index) {
   const dataDir = path.join(keepDir, `data-${index}`);
-  const a = await runOnFreshStore(native, [], script, variant, dataDir);
-  const b = await runOnFreshStore(process.execPath, ["--no-experimental-fetch", wasm], script, variant, dataDir);
+  const native_ = await runTwice(native, [], script, variant, dataDir);
+  const wasm_ = await runTwice(process.execPath, ["--no-experimental-fetch", wasm], script, variant, dataDir);
   const label = `${path.basename(script)} (${variant.name})`;
   const problems = [];
-  if (a.code !== 0) problems.push(`the native runner exited with ${a.code}: ${a.stderr.toString().trim()}`);
-  if (a.code !== b.code) problems.push(`exit codes differ: native ${a.code}, wasm ${b.code}: ${b.stderr.toString().trim()}`);
-  if (!a.stdout.equals(b.stdout)) problems.push(`dumps differ at ${firstDifference(a.stdout, b.stdout)}`);
-  if (!a.stderr.equals(b.stderr)) problems.push(`logs differ at ${firstDifference(a.stderr, b.stderr)}`);
-  if (a.stdout.length === 0) problems.push("no dump printed");
-  if (problems.length) {
-    const base = path.join(keepDir, `${index}-${path.basename(script, ".txt")}`);
-    fs.writeFileSync(`${base}.native.out`, a.stdout);
-    fs.writeFileSync(`${base}.wasm.out`, b.stdout);
-    fs.writeFileSync(`${base}.native.err`, a.stderr);
-    fs.writeFileSync(`${base}.wasm.err`, b.stderr);
+  let bytes = 0;
+  for (const [i, when] of ["fresh store", "store of the first run"].entries()) {
+    const a = native_[i];
+    const b = wasm_[i];
+    bytes += a.stdout.length;
+    if (i === 0 && a.code !== 0) problems.push(`${when}: the native runner exited with ${a.code}: ${a.stderr.toString().trim()}`);
+    if (a.code !== b.code) problems.push(`${when}: exit codes differ: native ${a.code}, wasm ${b.code}: ${b.stderr.toString().trim()}`);
+    if (!a.stdout.equals(b.stdout)) problems.push(`${when}: dumps differ at ${firstDifference(a.stdout, b.stdout)}`);
+    if (!a.stderr.equals(b.stderr)) problems.push(`${when}: logs differ at ${firstDifference(a.stderr, b.stderr)}`);
+    if (a.stdout.length === 0) problems.push(`${when}: no dump printed`);
+    if (problems.length) {
+      const base = path.join(keepDir, `${index}-${i + 1}-${path.basename(script, ".txt")}`);
+      fs.writeFileSync(`${base}.native.out`, a.stdout);
+      fs.writeFileSync(`${base}.wasm.out`, b.stdout);
+      fs.writeFileSync(`${base}.native.err`, a.stderr);
+      fs.writeFileSync(`${base}.wasm.err`, b.stderr);
+    }
   }
-  return { label, problems, bytes: a.stdout.length };
+  return { label, problems, bytes };
 }
 
 const scripts = fs.readdirSync(scriptsDir).filter((f) => f.endsWith(".txt")).sort().map((f) => path.join(scriptsDir, f));
