@@ -4,14 +4,15 @@
 #   scripts/web.sh [--port N]   build, then serve the page on 0.0.0.0:N (default 8080)
 #   scripts/web.sh --out DIR    build and write the static files to DIR
 #   scripts/web.sh --test [--native BINARY]
-#                               build the headless runner for Node and check that it prints the same
-#                               dumps as the native runner for every script of tests/scripts/
+#                               check that the headless runner under Node prints the same dumps as the
+#                               native runner for every script of tests/scripts/, and test the page in
+#                               Debian's chromium (screenshots in build-web/screenshots/)
 #
 # The libraries come from Debian's source packages, fetched with `apt-get source` through an apt
 # configuration of its own under the cache folder (the system's apt configuration is left as it is),
 # and are built once per Debian source version and emscripten version into
 # ${HM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hundred-missions-web}. The game itself builds in
-# build-web/ (the page) and build-web-node/ (the runner for Node) of the source tree.
+# build-web/ of the source tree: the page's program and the headless runner for Node.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${HM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hundred-missions-web}
@@ -190,22 +191,60 @@ build_deps() {
 
 # ---- the game ----------------------------------------------------------------------------------------
 
-build_game() {  # build folder, extra CMake options
-  local bld=$1
-  shift
+bld=$root/build-web
+
+build_game() {  # targets
   mkdir -p "$bld"
   emcmake cmake -S "$root" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DHM_WERROR=ON \
     -DHM_BUILD_DESKTOP=OFF -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$bld/configure.log" 2>&1 ||
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$bld/configure.log" 2>&1 ||
     { cat "$bld/configure.log" >&2; die "configuring $bld failed"; }
-  cmake --build "$bld" -j"$jobs" --target hundred-missions
+  cmake --build "$bld" -j"$jobs" --target "$@"
+}
+
+# Writes the page's static files into folder $1.
+write_site() {
+  local out=$1 f build_id sep
+  local game_files=(hundred-missions.js hundred-missions.wasm hundred-missions.data)
+  mkdir -p "$out"
+  for f in "${game_files[@]}"; do cp "$bld/$f" "$out/"; done
+  cp "$root/web/index.html" "$root/web/shell.js" "$out/"
+  # The sizes for the loading bar, and the build's name for the offline copy.
+  build_id=$(cd "$out" && cat "${game_files[@]}" index.html shell.js | sha1sum | cut -c1-12)
+  {
+    printf '{"build": "%s", "files": {' "$build_id"
+    sep=""
+    for f in "${game_files[@]}"; do printf '%s"%s": %d' "$sep" "$f" "$(stat -c %s "$out/$f")"; sep=", "; done
+    printf '}}\n'
+  } >"$out/files.json"
+  sed "s/@HM_BUILD@/$build_id/" "$root/web/sw.js" >"$out/sw.js"
+  echo "web: the page is in $out"
+  for f in "${game_files[@]}"; do
+    printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+  done
+}
+
+# The page test's tools: Debian's chromium and puppeteer-core from npm (in the cache). Fails when they
+# cannot be had.
+page_test_tools() {
+  local need=()
+  command -v chromium >/dev/null || need+=(chromium)
+  command -v npm >/dev/null || need+=(npm)
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "web: installing ${need[*]}"
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null || return 1
+  fi
+  if [ ! -d "$cache/npm/node_modules/puppeteer-core" ]; then
+    mkdir -p "$cache/npm"
+    npm install --silent --no-audit --no-fund --prefix "$cache/npm" puppeteer-core@24 >/dev/null || return 1
+  fi
 }
 
 build_deps
 
 case "$mode" in
   test)
-    build_game "$root/build-web-node" -DHM_WEB_NODE=ON
+    build_game hundred-missions-node hundred-missions
     if [ -z "$native" ]; then
       # A native headless runner of its own when the caller has none at hand.
       native=$root/build-web-native/hundred-missions
@@ -213,29 +252,22 @@ case "$mode" in
         -DHM_BUILD_DESKTOP=OFF -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF >/dev/null
       cmake --build "$root/build-web-native" -j"$jobs" --target hundred-missions
     fi
-    HM_NATIVE="$native" HM_WASM="$root/build-web-node/hundred-missions.js" \
-      "${node_run[@]}" "$root/tests/web/compare_dumps.mjs" "$root/tests/scripts"
+    status=0
+    HM_NATIVE="$native" HM_WASM="$bld/hundred-missions-node.js" \
+      "${node_run[@]}" "$root/tests/web/compare_dumps.mjs" "$root/tests/scripts" || status=1
+    if page_test_tools; then
+      write_site "$bld/site"
+      HM_SITE="$bld/site" HM_NODE_MODULES="$cache/npm/node_modules" HM_SHOTS="$bld/screenshots" \
+        node "$root/tests/web/page_test.mjs" || status=1
+    else
+      echo "web: page test skipped, Debian's chromium or puppeteer-core cannot be installed here"
+    fi
+    exit $status
     ;;
   out|serve)
-    build_game "$root/build-web"
-    [ "$mode" = serve ] && out=$root/build-web/site
-    mkdir -p "$out"
-    game_files=(hundred-missions.js hundred-missions.wasm hundred-missions.data)
-    for f in "${game_files[@]}"; do cp "$root/build-web/$f" "$out/"; done
-    cp "$root/web/index.html" "$root/web/shell.js" "$out/"
-    # The sizes for the loading bar, and the build's name for the offline copy.
-    build_id=$(cd "$out" && cat "${game_files[@]}" index.html shell.js | sha1sum | cut -c1-12)
-    {
-      printf '{"build": "%s", "files": {' "$build_id"
-      sep=""
-      for f in "${game_files[@]}"; do printf '%s"%s": %d' "$sep" "$f" "$(stat -c %s "$out/$f")"; sep=", "; done
-      printf '}}\n'
-    } >"$out/files.json"
-    sed "s/@HM_BUILD@/$build_id/" "$root/web/sw.js" >"$out/sw.js"
-    echo "web: the page is in $out"
-    for f in "${game_files[@]}"; do
-      printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
-    done
+    build_game hundred-missions
+    [ "$mode" = serve ] && out=$bld/site
+    write_site "$out"
     if [ "$mode" = serve ]; then
       echo "web: serving on port $port of every network of this machine (Ctrl-C stops it):"
       echo "  on this machine:                  http://localhost:$port/"

@@ -133,8 +133,14 @@
         // Until the game's own window comes to the browser, the page runs the game's start-up headless.
         Module.FS.writeFile("/boot.txt", "boot\nseconds 5\ndump\n");
         const code = Module.callMain(["--headless", "--script", "/boot.txt", "--data-dir", kDataDir]);
-        if (code) fail(`The game stopped (exit code ${code})`);
         sync();
+        if (code) {
+          fail(`The game stopped (exit code ${code})`);
+        } else {
+          document.getElementById("bar").hidden = true;
+          statusText.textContent = "Hundred Missions has started (its screen for the browser is on its way)";
+          loading.hidden = false;
+        }
       },
       onAbort: (what) => fail(`The game stopped: ${what}`),
     };
