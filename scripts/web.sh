@@ -66,7 +66,8 @@ emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 # ---- sources from the Debian archive -----------------------------------------------------------------
 
 apt_dir=$cache/apt
-export APT_CONFIG=$apt_dir/apt.conf
+# apt-get on the private configuration (installs go through the system's own).
+source_apt() { APT_CONFIG=$apt_dir/apt.conf apt-get "$@"; }
 
 # Source entries for every Debian archive the system's apt reads binary packages from.
 private_apt() {
@@ -93,7 +94,7 @@ EOF
   # The lists are refreshed once a day; a failed refresh keeps the lists there are.
   if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mtime -1 -print -quit)" ]; then
     echo "web: updating the source package lists"
-    if ! apt-get update -qq >/dev/null 2>"$apt_dir/update.log"; then
+    if ! source_apt update -qq >/dev/null 2>"$apt_dir/update.log"; then
       [ -n "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -print -quit)" ] ||
         { cat "$apt_dir/update.log" >&2; die "cannot read Debian's source package lists"; }
       echo "web: could not refresh the source package lists; using the ones from before"
@@ -104,7 +105,7 @@ EOF
 # The version of source package $1 that `apt-get source` fetches (from the name of its .dsc).
 source_version() {
   local dsc
-  dsc=$(apt-get source --print-uris -qq "$1" 2>/dev/null | awk '{ print $2 }' | grep '\.dsc$' | head -1)
+  dsc=$(source_apt source --print-uris -qq "$1" 2>/dev/null | awk '{ print $2 }' | grep '\.dsc$' | head -1)
   [ -n "$dsc" ] || die "no source package '$1' in Debian's archive"
   dsc=${dsc%.dsc}
   echo "${dsc#*_}"
@@ -117,7 +118,7 @@ fetch_source() {
     echo "web: fetching the Debian source of $pkg $version" >&2
     rm -rf "$dir" "$dir.tmp"
     mkdir -p "$dir.tmp"
-    (cd "$dir.tmp" && apt-get source -qq "$pkg=$version" >/dev/null 2>"$dir.tmp/log") ||
+    (cd "$dir.tmp" && source_apt source -qq "$pkg=$version" >/dev/null 2>"$dir.tmp/log") ||
       { cat "$dir.tmp/log" >&2; die "apt-get source $pkg=$version failed"; }
     local tree
     tree=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -1)
