@@ -4,14 +4,14 @@
 //   HM_SITE=DIR HM_NODE_MODULES=DIR/node_modules [HM_SHOTS=DIR] node tests/web/page_test.mjs
 //
 // DIR is what `scripts/web.sh --out` wrote; HM_NODE_MODULES holds puppeteer-core; HM_SHOTS receives the
-// screenshots (default: a folder under the system's temporary folder).
+// screenshots (default: a folder under the system's temporary folder); HM_DEBUG=1 echoes the page's console.
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 
-const site = process.env.HM_SITE;
+const site = process.env.HM_SITE && path.resolve(process.env.HM_SITE);
 const modules = process.env.HM_NODE_MODULES;
 if (!site || !modules) {
   console.error("usage: HM_SITE=DIR HM_NODE_MODULES=DIR node page_test.mjs");
@@ -26,7 +26,7 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".json": "applic
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
   const file = path.join(site, name);
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
     res.writeHead(404).end();
     return;
   }
@@ -53,6 +53,7 @@ try {
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
   const consoleLines = [];
   page.on("console", (m) => consoleLines.push(m.text()));
+  if (process.env.HM_DEBUG) page.on("console", (m) => console.log("console:", m.text().slice(0, 150)));
 
   const logs = (dump) => (dump?.log ?? []).map((l) => l.text);
   const loaded = async () => {
@@ -73,7 +74,8 @@ try {
   await page.reload();
   const second = await loaded();
   check("after a reload the store is found", logs(second.dump).includes("NOT First Time Opening"), logs(second.dump).join(" | "));
-  const stored = await page.evaluate(() => new Promise((resolve) => {
+  // The paths of the files kept in IndexedDB.
+  const storedFiles = () => page.evaluate(() => new Promise((resolve) => {
     const open = indexedDB.open("/data");
     open.onerror = () => resolve([]);
     open.onsuccess = () => {
@@ -82,7 +84,20 @@ try {
       keys.onsuccess = () => resolve(keys.result);
     };
   }));
+  const stored = await storedFiles();
   check("the store is a file in IndexedDB", stored.includes("/data/prefs.sqlite3"), JSON.stringify(stored));
+
+  // A file written in the data folder reaches IndexedDB within half a second, unasked.
+  await page.evaluate(() => Module.FS.writeFile("/data/probe-1", "x"));
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  check("a change is saved to IndexedDB within 0.5 s", (await storedFiles()).includes("/data/probe-1"));
+  // Hiding the page saves at once.
+  await page.evaluate(() => {
+    Module.FS.writeFile("/data/probe-2", "x");
+    window.dispatchEvent(new PageTransitionEvent("pagehide"));
+  });
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  check("leaving the page saves at once", (await storedFiles()).includes("/data/probe-2"));
   check("the browser was asked to keep the storage", consoleLines.some((l) => l.startsWith("Storage ")),
     consoleLines.slice(0, 5).join(" | "));
 
