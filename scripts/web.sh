@@ -134,6 +134,8 @@ fetch_source() {
 # The game is built without threads and with exceptions (its command line needs them).
 dep_flags="-O2 -fexceptions"
 dep_packages=(sqlite3 pugixml nlohmann-json3 cli11)
+# No threads and no loadable extensions in the browser.
+sqlite_flags="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION"
 
 emcmake_lib() {  # source folder, build folder, extra CMake options
   local src=$1 bld=$2
@@ -149,8 +151,7 @@ build_sqlite3() {  # the amalgamation, made by the source tree's own tclsh scrip
   mkdir -p "$bld"
   (cd "$bld" && "$src/configure" --disable-tcl >configure.log 2>&1 && make -j"$jobs" sqlite3.c >make.log 2>&1) ||
     { tail -30 "$bld"/*.log >&2; die "making the SQLite amalgamation failed"; }
-  emcc $dep_flags -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=1 \
-    -c "$bld/sqlite3.c" -o "$bld/sqlite3.o"
+  emcc $dep_flags $sqlite_flags -c "$bld/sqlite3.c" -o "$bld/sqlite3.o"
   mkdir -p "$prefix/include" "$prefix/lib"
   emar rcs "$prefix/lib/libsqlite3.a" "$bld/sqlite3.o"
   cp "$bld/sqlite3.h" "$bld/sqlite3ext.h" "$prefix/include/"
@@ -167,7 +168,7 @@ build_cli11() {
 # source versions, so a new Debian version of any of them gets a fresh build.
 build_deps() {
   private_apt
-  local key="emscripten=$emscripten_version flags=$dep_flags" versions=()
+  local key="emscripten=$emscripten_version flags=$dep_flags sqlite=$sqlite_flags" versions=()
   local p
   for p in "${dep_packages[@]}"; do
     versions+=("$(source_version "$p")")
