@@ -43,6 +43,9 @@
 
   // ---- the store in IndexedDB ----
 
+  // Nothing is written back before the stored copy has been read: an early write would replace it with
+  // an empty folder.
+  let storeRead = false;
   let syncing = false;
   let syncAgain = false;
   let syncTimer = 0;
@@ -50,6 +53,7 @@
   function sync() {
     clearTimeout(syncTimer);
     syncTimer = 0;
+    if (!storeRead) return;
     if (syncing) {
       syncAgain = true;
       return;
@@ -123,6 +127,7 @@
           Module.addRunDependency("store");
           FS.syncfs(true, (err) => {
             if (err) console.error("Could not read the browser's storage:", err);
+            else storeRead = true;
             watchDataDir(FS);
             Module.removeRunDependency("store");
           });
@@ -146,9 +151,9 @@
     };
 
     document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "hidden" && Module.FS) sync();
+      if (document.visibilityState === "hidden") sync();
     });
-    window.addEventListener("pagehide", () => Module.FS && sync());
+    window.addEventListener("pagehide", sync);
 
     const script = document.createElement("script");
     script.src = URL.createObjectURL(new Blob([files["hundred-missions.js"]], { type: "text/javascript" }));
