@@ -100,7 +100,8 @@
       navigator.serviceWorker.register("sw.js").catch((e) => console.warn("No offline copy:", e));
     }
     if (navigator.storage && navigator.storage.persist) {
-      navigator.storage.persist().then((kept) => console.info(kept ? "Storage is persistent" : "Storage may be cleared by the browser"));
+      navigator.storage.persist()
+        .then((kept) => console.info(kept ? "Storage is persistent" : "Storage may be cleared by the browser"));
     }
 
     const manifest = await (await fetch("files.json")).json();
@@ -134,7 +135,6 @@
         },
       ],
       onRuntimeInitialized: () => {
-        loading.hidden = true;
         // Until the game's own window comes to the browser, the page runs the game's start-up headless.
         Module.FS.writeFile("/boot.txt", "boot\nseconds 5\ndump\n");
         const code = Module.callMain(["--headless", "--script", "/boot.txt", "--data-dir", kDataDir]);
@@ -144,7 +144,6 @@
         } else {
           document.getElementById("bar").hidden = true;
           statusText.textContent = "Hundred Missions has started (its screen for the browser is on its way)";
-          loading.hidden = false;
         }
       },
       onAbort: (what) => fail(`The game stopped: ${what}`),
