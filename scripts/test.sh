@@ -7,3 +7,6 @@ jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+# The web build: the wasm headless runner under Node prints the same dumps as the native one.
+scripts/web.sh --test --native build-test/hundred-missions

@@ -113,7 +113,7 @@ void SmoothMouseLook::Update() {
     Vec2 target{raw.x * sensitivity * degreesPerUnit, raw.y * sensitivity * degreesPerUnit};
     // Share of the remaining turn taken this frame. 0 (no setting stored) counts as no smoothing.
     float k = 1.0f;
-    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f) k = 1.0f - std::pow(1.0f - smoothSpeed, dt * 60.0f);
+    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f) k = 1.0f - Pow(1.0f - smoothSpeed, dt * 60.0f);
     smoothed_.x += (target.x - smoothed_.x) * k;
     smoothed_.y += (target.y - smoothed_.y) * k;
     if (!std::isfinite(smoothed_.x) || !std::isfinite(smoothed_.y)) smoothed_ = Vec2{};
