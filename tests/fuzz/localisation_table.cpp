@@ -31,15 +31,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     resources = tmpl;
     fs::create_directories(resources / "Localisation");
     std::atexit(RemoveResources);
-    hm::engine::EngineConfig config;  // no data folder: the store lives in memory
-    config.resourceDir = resources;
-    config.language = "English";
-    hm::engine::Engine::Instance().Init(config);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using hm::Localisation;
+    // A fresh engine for each input, so that nothing (its log included) builds up from one to the next.
+    hm::engine::EngineConfig config;  // no data folder: the store lives in memory
+    config.resourceDir = resources;
+    config.language = "English";
+    hm::engine::Engine::Instance().Init(config);
     std::ofstream(resources / "Localisation" / "English.xml", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Localisation::Unload();
@@ -49,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [key, text] : Localisation::stringsDict) {
         if (&Localisation::GetString(key) != &text) std::abort();
     }
+    hm::engine::Engine::Instance().Shutdown();
+    Localisation::Unload();
     return 0;
 }
