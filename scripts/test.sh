@@ -13,13 +13,15 @@ if [ -n "$mode" ] && [ "$mode" != --sanitize ]; then
   echo "usage: scripts/test.sh [--sanitize]" >&2
   exit 2
 fi
-scripts/setup.sh
+scripts/setup.sh ${mode:+--clang}
 jobs=$(nproc)
 window_tests='^Desktop'
 
 if [ "$mode" = --sanitize ]; then
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON -DHM_SANITIZE=ON \
-    -DHM_BUILD_BENCH=OFF >/dev/null
+  # clang: GCC 12's instrumentation reports a null `this` on calls through pointers to member functions
+  # that have none, and warns of uninitialised reads inside the standard library's std::regex.
+  cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON \
+    -DHM_SANITIZE=ON -DHM_BUILD_BENCH=OFF >/dev/null
   cmake --build build-sanitize -j"$jobs"
   supp="$PWD/tests/sanitizers"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
