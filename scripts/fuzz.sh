@@ -28,7 +28,7 @@ cmake --build "$build" -j6 --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/findings" "$build/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 pids=()
 for name in "${targets[@]}"; do
   mkdir -p "$build/corpus/$name"

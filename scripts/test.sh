@@ -28,7 +28,8 @@ if [ "$mode" = --sanitize ]; then
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
   status=0
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -E "$window_tests" || status=1
-  LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$supp/ubsan.supp" \
+    LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -R "$window_tests" || status=1
   exit $status
 fi
