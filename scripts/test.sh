@@ -4,8 +4,8 @@
 # are installed; scripts/fuzz.sh) and a 20-kill SIGKILL soak of the store (scripts/soak.sh).
 #   scripts/test.sh             the suite, the fuzz smoke run and the short soak (what CI runs)
 #   scripts/test.sh --sanitize  the suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
-#                               build-sanitize: every test that needs no window, then the window tests
-#                               with the suppressions of tests/sanitizers/ for the system's GL driver
+#                               build-sanitize (clang): every test that needs no window, then the window
+#                               tests with the suppressions of tests/sanitizers/ and no leak check
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-}
@@ -23,13 +23,15 @@ if [ "$mode" = --sanitize ]; then
   cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_WERROR=ON \
     -DHM_SANITIZE=ON -DHM_BUILD_BENCH=OFF >/dev/null
   cmake --build build-sanitize -j"$jobs"
-  supp="$PWD/tests/sanitizers"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
   status=0
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -E "$window_tests" || status=1
-  UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$supp/ubsan.supp" \
-    LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
+  # The window tests: undefined behaviour in Debian's ImGui back-end is suppressed (tests/sanitizers/
+  # ubsan.supp), and leaks are not checked: the system's D-Bus library and Mesa's llvmpipe driver keep a
+  # few small blocks to the end, and the driver's frames (code it loads at run time) show as
+  # "<unknown module>", which no suppression can name. The headless tests above check the game for leaks.
+  UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$PWD/tests/sanitizers/ubsan.supp" ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -R "$window_tests" || status=1
   exit $status
 fi
