@@ -6,9 +6,10 @@ and that no store file was moved aside.
 The game is played from a pipe, one command at a time, each followed by `dump`: the dump's `prefs` is the
 store as the game holds it once the command is done, so every change the oracle checks has a time no
 earlier than the moment it was made (the dump's arrival). Play is a random mix of armory purchases
-(`press`, now and then `click`), settings changes (`set-value`, `back`), mission wins (`kill`), direct `pref` writes
-and, unless --no-idle, idle waits of a few seconds in which no frame runs. Without --no-idle two kills
-in five come at any moment (idle waits included), the others while a frame-running command runs.
+(`press`, now and then `click`), settings changes (`set-value`, `back`), mission wins (`kill`), direct
+`pref` writes and, unless --no-idle, idle waits of a few seconds in which no frame runs. Without
+--no-idle two kills in five come at any moment (idle waits included), the others while a frame-running
+command runs.
 
 The oracle: after a kill the next start's first dump is the store as reopened. A change of KEY to VALUE
 (seen between two dumps) is unwritten when the reopened store has KEY absent or at a value it had only
@@ -113,7 +114,7 @@ class Player:
         self.idle = idle
         self.counter = 0
 
-    def next_action(self, last_dump):
+    def next_action(self):
         kinds = ["purchase", "settings", "mission", "prefs"] + (["idle"] if self.idle else [])
         kind = self.rng.choice(kinds)
         if kind == "purchase":
@@ -218,7 +219,7 @@ def play_until_killed(session, player, rng, history, idles, oracle, kill_at, any
     last = history[-1][1]
     last_dump = history[-1][2]
     while True:
-        for command in player.next_action(last_dump):
+        for command in player.next_action():
             if command is None:
                 pause = rng.uniform(1.0, 3.5)
                 began = time.monotonic()
