@@ -17,6 +17,7 @@
 #include "app/SceneQuery.h"
 #include "app/ScriptSyntax.h"
 #include "app/StateDump.h"
+#include "app/touch/TouchControls.h"
 #include "engine/engine.h"
 #include "engine/pref_store.h"
 #include "platform/device.h"
@@ -139,6 +140,9 @@ public:
                 Fail("no immediate-mode text field " + std::to_string(*i) + " on screen (" +
                      std::to_string(gui_.LastFrameFieldCount()) + " shown)");
             gui_.QueueTyping(static_cast<int>(*i), w[2]);
+        } else if (cmd == "touch-down" || cmd == "touch-move" || cmd == "touch-up") {
+            need(3, (cmd + " ID X Y").c_str());
+            Touch(cmd, w[1], w[2], w[3]);
         } else if (cmd == "kill") {
             if (args < 1) Fail("usage: kill N [head] [explosion] [other]");
             Kill(w);
@@ -172,6 +176,7 @@ private:
     void Frame(const engine::FrameInput* botInput = nullptr) {
         auto& engine = Engine::Instance();
         engine::FrameInput in;
+        touch_.Apply(in);
         if (botInput) in = *botInput;
         in.backKeyDown = pendingBack_;
         pendingBack_ = false;
@@ -236,6 +241,24 @@ private:
             return done;
         });
         if (!done) Fail("nothing to press bound to " + Quote(handler));
+    }
+
+    // A finger on the reference canvas: down, moved or lifted now, seen by the next frame's controls.
+    void Touch(const std::string& cmd, const std::string& id, const std::string& x, const std::string& y) {
+        auto finger = ParseInt(id);
+        if (!finger) Fail(cmd + ": expected a whole number for the finger, got " + Quote(id));
+        auto px = ParseFinite(x), py = ParseFinite(y);
+        if (!px || !py) Fail(cmd + ": expected canvas coordinates, got " + Quote(x) + " " + Quote(y));
+        const Vec2 p{static_cast<float>(*px), static_cast<float>(*py)};
+        const bool down = touch_.IsDown(*finger);
+        if (cmd == "touch-down") {
+            if (down) Fail("touch-down: finger " + std::to_string(*finger) + " is already down");
+            touch_.Down(*finger, p);
+            return;
+        }
+        if (!down) Fail(cmd + ": finger " + std::to_string(*finger) + " is not down");
+        if (cmd == "touch-move") touch_.Move(*finger, p);
+        else touch_.Up(*finger, p);
     }
 
     void Click(const std::string& handler) {
@@ -379,6 +402,7 @@ private:
     std::ostream& out_;
     FrameDriver& driver_;
     HeadlessGui gui_;
+    touch::TouchControls touch_;
     StateDumper dumper_;
     bool pendingBack_ = false;
     bool quit_ = false;
