@@ -1,5 +1,8 @@
 // The page around the game's WebAssembly build: a loading bar fed by the downloads as their bytes
-// arrive, the player's store kept in IndexedDB (IDBFS at /data), and a service worker for offline play.
+// arrive, the player's store kept in IndexedDB (IDBFS at /data), a service worker for offline play, and
+// a phone's habits: fingers on the screen, the back gesture as the game's back key, fullscreen and
+// landscape from the first tap, the game paused while the tab is hidden, sound from the first touch, the
+// phone's keyboard for the game's text fields.
 //
 // The build writes files.json beside this file: the size of every file the game loads, so the bar moves
 // even where the server compresses and gives no length.
@@ -8,6 +11,10 @@
 (() => {
   const kDataDir = "/data";
   const kSyncDelayMs = 250;  // a change reaches IndexedDB within half a second
+  const kCanvasWidth = 1280, kCanvasHeight = 720;  // the game's reference canvas
+  const kMaxPixelRatio = 2;  // sharper than this costs more than it shows on a phone
+  const canvas = document.getElementById("canvas");
+  const keyboardInput = document.getElementById("keyboard");
   const statusText = document.getElementById("status");
   const fill = document.getElementById("fill");
   const loading = document.getElementById("loading");
@@ -93,6 +100,122 @@
     }
   }
 
+  // ---- a phone's habits ----
+
+  let running = false;  // the game's frames run
+  const call = (name, ...args) => running && Module["_" + name](...args);
+
+  // Sound may start only from a touch: every audio context the game makes is resumed at the first one.
+  const audioContexts = [];
+  for (const name of ["AudioContext", "webkitAudioContext"]) {
+    const Original = window[name];
+    if (!Original) continue;
+    window[name] = class extends Original {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+      }
+    };
+  }
+
+  // The first tap: the whole screen, turned to landscape where the browser allows, and sound.
+  let firstTapDone = false;
+  function firstTap() {
+    for (const context of audioContexts) if (context.state === "suspended") context.resume().catch(() => {});
+    if (firstTapDone) return;
+    firstTapDone = true;
+    keepBackInPage();  // an entry added by a tap is one the back gesture stops at
+    const root = document.documentElement;
+    if (root.requestFullscreen && !document.fullscreenElement) {
+      root.requestFullscreen({ navigationUI: "hide" })
+        .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape"))
+        .catch(() => {});  // a desktop browser, or one that keeps its own bars: the page still plays
+    }
+  }
+
+  // The back gesture or button goes back through the page's own history entry: the game's back key, and
+  // the entry is put back, so the page is never left by accident.
+  function keepBackInPage() {
+    if (!history.state || !history.state.hundredMissions) history.pushState({ hundredMissions: true }, "");
+  }
+  window.addEventListener("popstate", () => {
+    call("hm_web_back");
+    keepBackInPage();
+  });
+
+  // The canvas in device pixels, up to the cap; and the reference canvas fitted into the page (16:9,
+  // centred), where the game's widgets are.
+  function resize() {
+    const ratio = Math.min(window.devicePixelRatio || 1, kMaxPixelRatio);
+    canvas.width = Math.round(canvas.clientWidth * ratio);
+    canvas.height = Math.round(canvas.clientHeight * ratio);
+  }
+  window.addEventListener("resize", resize);
+  function toCanvas(event) {
+    const r = canvas.getBoundingClientRect();
+    const scale = Math.min(r.width / kCanvasWidth, r.height / kCanvasHeight) || 1;
+    return [
+      (event.clientX - r.left - (r.width - kCanvasWidth * scale) / 2) / scale,
+      (event.clientY - r.top - (r.height - kCanvasHeight * scale) / 2) / scale,
+    ];
+  }
+
+  // Fingers (and a mouse, for a desktop browser) by their pointer id: 0 down, 1 moved, 2 lifted,
+  // 3 taken over by the browser.
+  const pressed = new Set();
+  function pointer(kind) {
+    return (event) => {
+      event.preventDefault();
+      if (kind === 0) {
+        firstTap();
+        pressed.add(event.pointerId);
+        canvas.setPointerCapture?.(event.pointerId);
+      } else if (!pressed.has(event.pointerId)) {
+        return;  // a mouse moving with no button down
+      } else if (kind >= 2) {
+        pressed.delete(event.pointerId);
+      }
+      call("hm_web_touch", kind, event.pointerId, ...toCanvas(event));
+    };
+  }
+  canvas.addEventListener("pointerdown", pointer(0));
+  canvas.addEventListener("pointermove", pointer(1));
+  canvas.addEventListener("pointerup", pointer(2));
+  canvas.addEventListener("pointercancel", pointer(3));
+
+  // Leaving the tab is the app's pause notice (and a save), coming back its resume.
+  document.addEventListener("visibilitychange", () => {
+    const shown = document.visibilityState === "visible";
+    if (!shown) sync();
+    call("hm_web_shown", shown ? 1 : 0);
+  });
+  window.addEventListener("pagehide", sync);
+
+  // The phone's keyboard: a hidden input focused while the game shows a text field.
+  keyboardInput.addEventListener("input", () => {
+    if (running) Module.ccall("hm_web_type", null, ["string"], [keyboardInput.value]);
+  });
+  function showKeyboard(wanted) {
+    if (wanted) {
+      keyboardInput.value = "";
+      keyboardInput.focus();
+    } else {
+      keyboardInput.blur();
+    }
+  }
+
+  // The notice for a phone held upright, in the browser's language.
+  const turnTexts = {
+    en: "Turn your phone to play",
+    ru: "Поверните телефон, чтобы играть",
+    de: "Drehe dein Handy, um zu spielen",
+    fr: "Tournez votre téléphone pour jouer",
+    es: "Gira tu teléfono para jugar",
+    pt: "Gire o seu celular para jogar",
+  };
+  const language = (navigator.language || "en").slice(0, 2).toLowerCase();
+  document.getElementById("turn").textContent = turnTexts[language] || turnTexts.en;
+
   // ---- start ----
 
   async function start() {
@@ -112,7 +235,7 @@
     });
 
     window.Module = {
-      canvas: document.getElementById("canvas"),
+      canvas,
       wasmBinary: files["hundred-missions.wasm"],
       getPreloadedPackage: (name) => (name.endsWith("hundred-missions.data") ? files["hundred-missions.data"] : null),
       print: (line) => {
@@ -135,38 +258,40 @@
         },
       ],
       onRuntimeInitialized: () => {
-        // Until the game's own window comes to the browser, the page runs the game's start-up headless.
-        Module.FS.writeFile("/boot.txt", "boot\nseconds 5\ndump\n");
-        const code = Module.callMain(["--headless", "--script", "/boot.txt", "--data-dir", kDataDir]);
-        sync();
-        if (code) {
-          fail(`The game stopped (exit code ${code})`);
-        } else {
-          document.getElementById("bar").hidden = true;
-          statusText.textContent = "Hundred Missions has started (its screen for the browser is on its way)";
-        }
+        document.getElementById("bar").hidden = true;
+        loading.hidden = true;
+        resize();
+        keepBackInPage();
+        running = true;
+        Module.callMain(["--data-dir", kDataDir]);  // the browser runs the game's frames from here
       },
       onAbort: (what) => fail(`The game stopped: ${what}`),
     };
-
-    document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "hidden") sync();
-    });
-    window.addEventListener("pagehide", sync);
 
     const script = document.createElement("script");
     script.src = URL.createObjectURL(new Blob([files["hundred-missions.js"]], { type: "text/javascript" }));
     document.body.appendChild(script);
   }
 
-  // For tests and the console: the runner's latest dump as JSON (null before the first).
+  // For tests and the console: the game's state as the runner's dump (null before the game runs), a
+  // line of the runner's script language run between two frames (true when it ran; its errors go to the
+  // console), the last dump a `dump` line printed, and a save to IndexedDB.
   window.hundredMissions = {
-    dump: () => (dumps.length ? JSON.parse(dumps[dumps.length - 1]) : null),
+    dump: () => (running ? JSON.parse(Module.ccall("hm_web_dump", "string")) : null),
+    run: (line) => running && Module.ccall("hm_web_command", "number", ["string"], [line]) === 0,
+    dumped: () => (dumps.length ? JSON.parse(dumps[dumps.length - 1]) : null),
     saved: () => new Promise((resolve) => {
       sync();
       const wait = () => (syncing || syncTimer ? setTimeout(wait, 20) : resolve());
       wait();
     }),
+    keyboard: showKeyboard,
+    quit: () => {
+      running = false;
+      sync();
+      statusText.textContent = "Hundred Missions has quit";
+      loading.hidden = false;
+    },
   };
 
   start().catch((e) => fail(`The game could not be loaded: ${e.message || e}`));

@@ -74,6 +74,18 @@ std::string Quote(const std::string& s) {
     return out;
 }
 
+// The deaths of the player's enemies are counted for the dump from the first run on.
+void CountDeathsOnce() {
+    static bool counting = false;
+    if (!counting) {
+        InstallDeathCounter();
+        counting = true;
+    }
+}
+
+}  // namespace
+
+// One script's state: the frames, the widgets pressed, the fingers down and the back key of the next frame.
 class Session {
 public:
     Session(const AppOptions& options, std::ostream& out, FrameDriver& driver)
@@ -408,31 +420,35 @@ private:
     bool quit_ = false;
 };
 
+namespace {
+
+// One line of a script: false after an error, reported on `err` as "WHERE: MESSAGE".
+bool ExecuteLine(Session& session, const std::string& line, const std::string& where, std::ostream& out,
+                 std::ostream& err) {
+    ScriptLine parsed = TokenizeLine(line);
+    try {
+        if (!parsed.error.empty()) Fail(parsed.error);
+        if (!parsed.words.empty()) session.Execute(parsed.words);
+        return true;
+    } catch (const ScriptError& e) {
+        out.flush();
+        err << where << ": " << e.what() << "\n";
+        err.flush();
+        return false;
+    }
+}
+
 }  // namespace
 
 int ScriptRunner::Run(std::istream& script, const std::string& sourceName, FrameDriver& driver) {
-    static bool countingDeaths = false;
-    if (!countingDeaths) {
-        InstallDeathCounter();
-        countingDeaths = true;
-    }
+    CountDeathsOnce();
     Session session(options_, out_, driver);
     std::string line;
     int lineNo = 0;
     while (!session.quit() && std::getline(script, line)) {
         ++lineNo;
         if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);  // a UTF-8 byte-order mark
-        ScriptLine parsed = TokenizeLine(line);
-        try {
-            if (!parsed.error.empty()) Fail(parsed.error);
-            if (parsed.words.empty()) continue;
-            session.Execute(parsed.words);
-        } catch (const ScriptError& e) {
-            out_.flush();
-            err_ << sourceName << ":" << lineNo << ": " << e.what() << "\n";
-            err_.flush();
-            return kExitScriptError;
-        }
+        if (!ExecuteLine(session, line, sourceName + ":" + std::to_string(lineNo), out_, err_)) return kExitScriptError;
     }
     out_.flush();
     if (script.bad()) {
@@ -443,5 +459,18 @@ int ScriptRunner::Run(std::istream& script, const std::string& sourceName, Frame
     }
     return kExitOk;
 }
+
+ScriptConsole::ScriptConsole(const AppOptions& options, std::ostream& out, std::ostream& err, FrameDriver& driver)
+    : out_(out), err_(err), session_(std::make_unique<Session>(options, out, driver)) {
+    CountDeathsOnce();
+}
+
+ScriptConsole::~ScriptConsole() = default;
+
+bool ScriptConsole::Execute(const std::string& line) {
+    return ExecuteLine(*session_, line, "console", out_, err_);
+}
+
+bool ScriptConsole::quit() const { return session_->quit(); }
 
 }  // namespace hm::app

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -42,6 +43,25 @@ private:
     const AppOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
+};
+
+class Session;
+
+// Script lines run one at a time against one lasting session, between the frames of a live game (the
+// page's console and its tests). An error is reported on `err` as "console: MESSAGE".
+class ScriptConsole {
+public:
+    ScriptConsole(const AppOptions& options, std::ostream& out, std::ostream& err, FrameDriver& driver);
+    ~ScriptConsole();
+    // Runs one line; false after an error (nothing of the line has run then).
+    bool Execute(const std::string& line);
+    // A line asked the game to quit.
+    bool quit() const;
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    std::unique_ptr<Session> session_;
 };
 
 }  // namespace hm::app

@@ -12,6 +12,9 @@
 #ifdef HM_HAVE_DESKTOP
 #include "app/desktop/Desktop.h"
 #endif
+#ifdef HM_HAVE_WEB
+#include "app/web/WebApp.h"
+#endif
 
 namespace {
 
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
             }
         }
     } else {
-#ifdef HM_HAVE_DESKTOP
+#if defined(HM_HAVE_WEB)
+        web::RunWebApp(options);
+#elif defined(HM_HAVE_DESKTOP)
         rc = desktop::RunDesktop(options);
 #else
         std::cerr << "hundred-missions: this build has no window mode; run with --headless --script FILE\n";

@@ -60,18 +60,9 @@ protected:
 
     // The centre of the shown widget bound to `handler` on the canvas.
     static Vec2 CentreOf(const std::string& handler) {
-        for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-            if (o->destroyed() || !o->activeInHierarchy()) continue;
-            for (const auto& c : o->components()) {
-                auto* w = dynamic_cast<Widget*>(c.get());
-                if (w && app::BoundTo(*w, handler)) {
-                    Rect r = touch::CanvasRect(*o);
-                    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-                }
-            }
-        }
-        ADD_FAILURE() << "no shown widget bound to " << handler;
-        return {};
+        auto c = touch::WidgetCentre(handler);
+        if (!c) ADD_FAILURE() << "no shown widget bound to " << handler;
+        return c.value_or(Vec2{});
     }
 
     void Tap(TouchControls::FingerId id, Vec2 p) {

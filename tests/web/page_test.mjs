@@ -1,5 +1,9 @@
-// The page in Debian's Chromium (headless, a phone's landscape screen with touch): it loads, runs the
-// game's start-up, keeps the store in IndexedDB across a reload, and opens again with no network.
+// The page in Debian's Chromium (headless, a phone's landscape screen of 915x412 CSS pixels with touch),
+// played as a phone's player would: from the splash by taps to Mission 1, the stick, the look area and
+// the FIRE button held at once, an enemy killed, the back gesture pausing, the mission won, and after a
+// reload the money and stars kept in IndexedDB; the tab hidden and shown, the phone held upright, and the
+// page opened again with no network. Kills go through the runner's script language (the page's
+// hundredMissions.run), which the fingers cannot aim in time.
 //
 //   HM_SITE=DIR HM_NODE_MODULES=DIR/node_modules [HM_SHOTS=DIR] node tests/web/page_test.mjs
 //
@@ -47,33 +51,161 @@ const browser = await puppeteer.launch({
   headless: true,
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
 });
+// Every step waits at most this long, so a page that stops answering fails the test instead of hanging it.
+const kStepMs = 60000;
+const kViewport = { width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
+  page.setDefaultTimeout(kStepMs);
+  await page.setViewport(kViewport);
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
   const consoleLines = [];
   page.on("console", (m) => consoleLines.push(m.text()));
   if (process.env.HM_DEBUG) page.on("console", (m) => console.log("console:", m.text().slice(0, 150)));
+  const touch = await page.createCDPSession();
 
-  const logs = (dump) => (dump?.log ?? []).map((l) => l.text);
-  const loaded = async () => {
-    const started = Date.now();
-    await page.waitForFunction(() => window.hundredMissions && window.hundredMissions.dump() !== null, { timeout: 120000 });
-    return { dump: await page.evaluate(() => window.hundredMissions.dump()), ms: Date.now() - started };
+  // The game's log comes to the console as "[level] text". Each dump holds the sounds since the one
+  // before: they are gathered here.
+  let seenSounds = [];
+  const dump = async () => {
+    const d = await page.evaluate(() => window.hundredMissions.dump());
+    seenSounds.push(...(d?.sounds ?? []));
+    return d;
+  };
+  const logged = (text) => consoleLines.some((l) => l.replace(/^\[\w+\] /, "") === text);
+  const recentLogs = () => consoleLines.slice(-6).join(" | ");
+  const until = async (what, test) => {
+    try {
+      await page.waitForFunction(test, { timeout: kStepMs, polling: 50 });
+      return true;
+    } catch (e) {
+      check(what, false, `not within ${kStepMs / 1000} s`);
+      throw e;
+    }
+  };
+  const inScene = (name) => until(`the scene ${name} comes up`,
+    new Function(`const d = window.hundredMissions.dump(); return d && d.scene === ${JSON.stringify(name)};`));
+  const shown = (d, name) => (d.objects ?? []).some((o) => (o.path === name || o.path.endsWith(`/${name}`)) && o.shown);
+  const shot = (name) => page.screenshot({ path: path.join(shots, `${name}.png`) });
+  const run = (line) => page.evaluate((l) => window.hundredMissions.run(l), line);
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // Canvas points (the game's 1280x720 reference canvas, fitted into the page) to CSS pixels, and
+  // fingers sent through the DevTools protocol: `points` is every finger down after the event.
+  const toPage = ([x, y]) => {
+    const scale = Math.min(kViewport.width / 1280, kViewport.height / 720);
+    return { x: (kViewport.width - 1280 * scale) / 2 + x * scale, y: (kViewport.height - 720 * scale) / 2 + y * scale };
+  };
+  const fingers = (type, points) => touch.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map(([id, p]) => ({ id, ...toPage(p), radiusX: 4, radiusY: 4, force: 1 })),
+  });
+  const where = async (handler) => {
+    const at = await page.evaluate((h) => Module.ccall("hm_web_where", "string", ["string"], [h]), handler);
+    if (!at) throw new Error(`no widget bound to ${handler} on screen`);
+    return at.split(" ").map(Number);
+  };
+  const tap = async (handler) => {
+    const p = await where(handler);
+    await fingers("touchStart", [[1, p]]);
+    await pause(50);
+    await fingers("touchEnd", []);
+    await pause(100);
   };
 
+  // ---- from the splash to Mission 1, by taps ----
+  const started = Date.now();
   await page.goto(url);
-  const first = await loaded();
-  await page.screenshot({ path: path.join(shots, "first-load.png") });
-  console.log(`first load: the start-up ran in ${first.ms} ms`);
-  check("the first start reaches the main menu", first.dump.scene === "MainMenu", first.dump.scene);
-  check("the first start is a first run", logs(first.dump).includes("First Time Opening"), logs(first.dump).join(" | "));
+  await inScene("MainMenu");
+  const toMenuMs = Date.now() - started;
+  console.log(`time to the main menu: ${toMenuMs} ms (the splash takes its seconds)`);
+  let d = await dump();
+  await shot("main-menu");
+  check("the first start is a first run", logged("First Time Opening"), recentLogs());
+  await tap("PanelSwitch.Hide");  // "OK" on the first-run notice
+  await tap("MainMenuManager.PlayButtonPressed");
+  await tap("MainMenuManager.LevelMenu");
+  await inScene("LevelMenu");
+  await shot("level-map");
+  await tap("LevelMenu.World1buttonPressed");
+  await tap("LevelGrid.LoadLevel(Mission 1)");
+  await inScene("Mission 1");
+  check("taps went from the splash to Mission 1", true);
+  await pause(3500);  // the opening fade takes the taps for its first seconds
+
+  // ---- the stick, the look area and the FIRE button at once ----
+  d = await dump();
+  const start = d.player.position;
+  const stick = [300, 420], look = [900, 300], fire = await where("MissionFireButton.Fire");
+  seenSounds = [];
+  await fingers("touchStart", [[1, stick]]);
+  await fingers("touchMove", [[1, [stick[0], stick[1] - 110]]]);
+  await fingers("touchStart", [[1, [stick[0], stick[1] - 110]], [2, look]]);
+  await fingers("touchStart", [[1, [stick[0], stick[1] - 110]], [2, look], [3, fire]]);
+  for (let i = 1; i <= 20; ++i) {
+    await fingers("touchMove", [[1, [stick[0], stick[1] - 110]], [2, [look[0] + 5 * i, look[1]]], [3, fire]]);
+    await pause(50);
+    if (i % 5 === 0) await dump();
+  }
+  await shot("mission-stick-look-fire");
+  d = await dump();
+  await fingers("touchEnd", []);
+  const walked = Math.hypot(d.player.position[0] - start[0], d.player.position[2] - start[2]);
+  check("the stick walks the player", walked > 1, `walked ${walked.toFixed(2)} m`);
+  check("the FIRE button held fires the gun", seenSounds.filter((s) => s.startsWith("shot_")).length >= 3,
+    seenSounds.join(" "));
+  check("an enemy is killed", (await run("kill 1")) && (await dump()).enemies.dead === 1);
+
+  // ---- the back gesture pauses ----
+  await page.goBack();
+  await until("the back gesture pauses the mission", () => window.hundredMissions.dump().timeScale === 0);
+  d = await dump();
+  check("the pause menu is up after the back gesture", shown(d, "PauseMenu"));
+  check("the back gesture keeps the page", page.url().startsWith(url));
+  await shot("pause-after-back");
+  await tap("LevelManager.ResumeButtonPressed");
+  check("a tap on resume goes on", (await dump()).timeScale === 1);
+
+  // ---- the tab hidden and shown: the app's pause notice and its resume ----
+  const visibility = (state) => page.evaluate((s) => {
+    Object.defineProperty(document, "visibilityState", { value: s, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, state);
+  await visibility("hidden");
+  await visibility("visible");
+  d = await dump();
+  check("hiding the tab pauses the app and showing it resumes", logged("web: the page is hidden: app paused") &&
+    logged("web: the page is shown again: app resumed"), recentLogs());
+  check("back from the background the mission waits paused", d.timeScale === 0 && shown(d, "PauseMenu"));
+  await tap("LevelManager.ResumeButtonPressed");
+
+  // ---- held upright, the phone is asked to turn ----
+  await page.setViewport({ ...kViewport, width: kViewport.height, height: kViewport.width, isLandscape: false });
+  const turn = await page.evaluate(() => [getComputedStyle(document.getElementById("turn")).display,
+    document.getElementById("turn").textContent]);
+  check("portrait shows the turn-your-phone notice", turn[0] === "flex" && turn[1].length > 0, turn.join(" "));
+  await page.setViewport(kViewport);
+
+  // ---- the mission won, and the money and stars kept across a reload ----
+  check("the other enemies are killed", await run("kill 4 head"));
+  await until("the won menu comes up", () => window.hundredMissions.dump().objects.some((o) => o.path.endsWith("WonMenu") && o.shown));
+  await pause(500);
+  await shot("won");
+  d = await dump();
+  const money = d.variables.playerMoney, stars = JSON.stringify(d.levels["Mission 1"]);
+  check("the mission is won with money and stars", money > 0 && d.levels["Mission 1"].star_1, `${money} ${stars}`);
   await page.evaluate(() => window.hundredMissions.saved());
   await page.evaluate(() => navigator.serviceWorker.ready);
 
   await page.reload();
-  const second = await loaded();
-  check("after a reload the store is found", logs(second.dump).includes("NOT First Time Opening"), logs(second.dump).join(" | "));
+  consoleLines.length = 0;
+  await inScene("MainMenu");
+  d = await dump();
+  check("after a reload the store is found", logged("NOT First Time Opening"), recentLogs());
+  check("after a reload the money is kept", d.variables.playerMoney === money, `${d.variables.playerMoney} != ${money}`);
+  check("after a reload the stars are kept", JSON.stringify(d.levels["Mission 1"]) === stars,
+    `${JSON.stringify(d.levels["Mission 1"])} != ${stars}`);
+
   // The paths of the files kept in IndexedDB.
   const storedFiles = () => page.evaluate(() => new Promise((resolve) => {
     const open = indexedDB.open("/data");
@@ -89,23 +221,23 @@ try {
 
   // A file written in the data folder reaches IndexedDB within half a second, unasked.
   await page.evaluate(() => Module.FS.writeFile("/data/probe-1", "x"));
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  await pause(500);
   check("a change is saved to IndexedDB within 0.5 s", (await storedFiles()).includes("/data/probe-1"));
   // Hiding the page saves at once.
   await page.evaluate(() => {
     Module.FS.writeFile("/data/probe-2", "x");
     window.dispatchEvent(new PageTransitionEvent("pagehide"));
   });
-  await new Promise((resolve) => setTimeout(resolve, 100));
+  await pause(100);
   check("leaving the page saves at once", (await storedFiles()).includes("/data/probe-2"));
   check("the browser was asked to keep the storage", consoleLines.some((l) => l.startsWith("Storage ")),
     consoleLines.slice(0, 5).join(" | "));
 
   await page.setOfflineMode(true);
   await page.reload();
-  const offline = await loaded();
-  await page.screenshot({ path: path.join(shots, "offline.png") });
-  check("with no network the page opens from its offline copy", offline.dump.scene === "MainMenu", offline.dump.scene);
+  await inScene("MainMenu");
+  await shot("offline");
+  check("with no network the page opens from its offline copy", true);
 } catch (e) {
   check("the page test ran to its end", false, e.message);
 } finally {

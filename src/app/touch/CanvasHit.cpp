@@ -1,5 +1,7 @@
 #include "app/touch/CanvasHit.h"
 
+#include "app/SceneQuery.h"
+
 #include "engine/engine.h"
 #include "platform/fpskit.h"
 #include "platform/scene.h"
@@ -45,6 +47,19 @@ GameObject* TapTargetAt(Vec2 p) {
     for (GameObject* o = top; o; o = o->parent())
         if (TapHandling(*o)) return o;
     return nullptr;
+}
+
+std::optional<Vec2> WidgetCentre(std::string_view handler) {
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            auto* w = dynamic_cast<Widget*>(c.get());
+            if (!w || !app::BoundTo(*w, handler)) continue;
+            Rect r = CanvasRect(*o);
+            return Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        }
+    }
+    return std::nullopt;
 }
 
 bool PlayerControlsLive() {

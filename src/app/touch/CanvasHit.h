@@ -2,6 +2,9 @@
 // lands on the 1280x720 reference canvas.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -14,6 +17,9 @@ Rect CanvasRect(const GameObject& o);
 // The widget object under a canvas point that would take a tap (the topmost shown raycast target,
 // bubbled up to its nearest ancestor with a button, toggle, drop-down or slider), or nullptr.
 GameObject* TapTargetAt(Vec2 canvasPoint);
+
+// The centre of the first shown widget bound to `handler` (in creation order), or nothing.
+std::optional<Vec2> WidgetCentre(std::string_view handler);
 
 // The player's controls are live: a mission's player is alive and game time runs (no pause menu, no
 // won or lost menu).

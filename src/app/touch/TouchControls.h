@@ -39,7 +39,9 @@ public:
     void Down(FingerId id, Vec2 p);
     void Move(FingerId id, Vec2 p);
     void Up(FingerId id, Vec2 p);
-    // Forgets every finger without a tap (the page hidden, the window left).
+    // Forgets a finger, or every finger, without a tap (the browser took the touch over, the page was
+    // hidden).
+    void Cancel(FingerId id) { fingers_.erase(id); }
     void CancelAll();
 
     bool IsDown(FingerId id) const { return fingers_.count(id) != 0; }

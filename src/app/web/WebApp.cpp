@@ -1,0 +1,154 @@
+#include "app/web/WebApp.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "app/HeadlessGui.h"
+#include "app/Runner.h"
+#include "app/StateDump.h"
+#include "app/touch/CanvasHit.h"
+#include "app/touch/TouchControls.h"
+#include "engine/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "scenes/Game.h"
+
+// The page's side of two notices (web/shell.js).
+EM_JS(void, hm_page_keyboard, (int wanted), { if (window.hundredMissions) window.hundredMissions.keyboard(!!wanted); });
+EM_JS(void, hm_page_quit, (), { if (window.hundredMissions) window.hundredMissions.quit(); });
+
+namespace hm::web {
+
+namespace {
+
+// A tab in the background gets no animation frames; the first frame back is not a leap in game time.
+constexpr double kLongestFrameSeconds = 0.1;
+
+class WebApp {
+public:
+    explicit WebApp(const app::AppOptions& options) : console_(options, std::cout, std::cerr, driver_) {}
+
+    void Frame() {
+        const double now = emscripten_get_now() / 1000.0;
+        const double dt = std::clamp(now - last_, 1.0 / 1000.0, kLongestFrameSeconds);
+        last_ = now;
+        auto& engine = engine::Engine::Instance();
+        engine::FrameInput in;
+        touch.Apply(in);
+        in.backKeyDown = std::exchange(back_, false);
+        engine.SetFrameInput(in);
+        engine.RunFrame(static_cast<float>(dt));
+        gui_.BeginFrame();
+        engine.DrawGui(gui_);
+        gui_.EndFrame();
+        // A text field on screen brings up the phone's keyboard.
+        const bool typing = gui_.LastFrameFieldCount() > 0;
+        if (typing != keyboard_) {
+            keyboard_ = typing;
+            hm_page_keyboard(typing);
+        }
+        if (engine.QuitRequested() || console_.quit()) {
+            Log::Info("web: the game has quit");
+            emscripten_cancel_main_loop();
+            hm_page_quit();
+        }
+    }
+
+    void Back() { back_ = true; }
+    void Shown(bool shown) {
+        if (shown == shown_) return;
+        shown_ = shown;
+        touch.CancelAll();
+        Log::Info(shown ? "web: the page is shown again: app resumed" : "web: the page is hidden: app paused");
+        engine::Engine::Instance().SendApplicationPause(!shown);
+        last_ = emscripten_get_now() / 1000.0;
+    }
+    void Type(std::string text) { gui_.QueueTyping(0, std::move(text)); }
+    const std::string& Dump() {
+        dump_ = dumper_.Dump(&gui_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return dump_;
+    }
+    bool Command(const std::string& line) { return console_.Execute(line); }
+
+    touch::TouchControls touch;
+
+private:
+    app::HeadlessFrameDriver driver_;
+    app::ScriptConsole console_;
+    app::HeadlessGui gui_;
+    app::StateDumper dumper_;
+    std::string dump_;
+    double last_ = emscripten_get_now() / 1000.0;
+    bool back_ = false;
+    bool shown_ = true;
+    bool keyboard_ = false;
+};
+
+std::unique_ptr<WebApp> g_app;
+
+}  // namespace
+
+void RunWebApp(const app::AppOptions& options) {
+    g_app = std::make_unique<WebApp>(options);
+    SceneManager::LoadScene(kFirstScene);
+    emscripten_set_main_loop([] { g_app->Frame(); }, 0, true);
+    __builtin_unreachable();  // the browser's frames go on from here
+}
+
+}  // namespace hm::web
+
+// What the page calls. Points are on the 1280x720 reference canvas (the page maps its screen to it).
+extern "C" {
+
+// A finger: kind 0 down, 1 moved, 2 lifted, 3 cancelled (the browser took it over: no tap).
+EMSCRIPTEN_KEEPALIVE void hm_web_touch(int kind, double id, float x, float y) {
+    if (!hm::web::g_app) return;
+    auto& t = hm::web::g_app->touch;
+    const auto finger = static_cast<hm::touch::TouchControls::FingerId>(id);
+    switch (kind) {
+        case 0: t.Down(finger, {x, y}); break;
+        case 1: t.Move(finger, {x, y}); break;
+        case 2: t.Up(finger, {x, y}); break;
+        default: t.Cancel(finger); break;
+    }
+}
+
+// The phone's back gesture or button: the game's back key in the next frame.
+EMSCRIPTEN_KEEPALIVE void hm_web_back() {
+    if (hm::web::g_app) hm::web::g_app->Back();
+}
+
+// The tab hidden (0) or shown again (1): the app's pause notice and its resume.
+EMSCRIPTEN_KEEPALIVE void hm_web_shown(int shown) {
+    if (hm::web::g_app) hm::web::g_app->Shown(shown != 0);
+}
+
+// The text typed on the phone's keyboard, for the text field on screen.
+EMSCRIPTEN_KEEPALIVE void hm_web_type(const char* text) {
+    if (hm::web::g_app && text) hm::web::g_app->Type(text);
+}
+
+// The state as the runner's dump (JSON); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* hm_web_dump() { return hm::web::g_app ? hm::web::g_app->Dump().c_str() : "null"; }
+
+// Where the shown widget bound to `handler` is on the canvas, as "X Y" (its centre), or "" when none is.
+EMSCRIPTEN_KEEPALIVE const char* hm_web_where(const char* handler) {
+    static std::string where;
+    where.clear();
+    if (auto c = hm::touch::WidgetCentre(handler ? handler : "")) where = std::to_string(c->x) + " " + std::to_string(c->y);
+    return where.c_str();
+}
+
+// One line of the runner's script language between two frames; 0 when it ran, 3 after an error.
+EMSCRIPTEN_KEEPALIVE int hm_web_command(const char* line) {
+    if (!hm::web::g_app || !line) return hm::app::kExitScriptError;
+    return hm::web::g_app->Command(line) ? hm::app::kExitOk : hm::app::kExitScriptError;
+}
+
+}  // extern "C"
