@@ -1,5 +1,8 @@
 #include "scenes/MissionOverlay.h"
 
+#include <algorithm>
+
+#include "platform/modal.h"
 #include "platform/scene.h"
 
 namespace hm {
@@ -9,6 +12,11 @@ void MissionOverlay::Start() {
     top->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
     for (GameObject* layer : layers)
         if (layer) layer->SetParent(top);
+}
+
+bool MissionOverlay::MenuShown() const {
+    return ModalDialog::Instance().isShown() ||
+           std::any_of(layers.begin(), layers.end(), [](const GameObject* l) { return l && l->activeInHierarchy(); });
 }
 
 }  // namespace hm

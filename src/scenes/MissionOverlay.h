@@ -14,6 +14,9 @@ class MissionOverlay : public Component {
 public:
     std::vector<GameObject*> layers;  // bottom first
     void Start() override;
+    // One of the menus or panels is on screen (or the modal dialog is): the player is not aiming, so the
+    // front-end frees the pointer and no click fires, whatever the time scale.
+    bool MenuShown() const;
 };
 
 }  // namespace hm
