@@ -58,6 +58,13 @@ WeaponBehavior* GunInHand() {
     return gun && gun->haveWeapon ? gun : nullptr;
 }
 
+Task EveryFrame(std::function<void()> refresh) {
+    while (true) {
+        refresh();
+        co_await WaitForNextFrame{};
+    }
+}
+
 }  // namespace hudplayer
 
 // ---------------------------------------------------------------------------------------------------
@@ -69,9 +76,11 @@ void MissionHud::Reload() {
     if (player && !player->dead() && gun) gun->Reload();
 }
 
-void MissionHud::Update() {
-    ShowHealth();
-    ShowGun();
+void MissionHud::Start() {
+    StartCoroutine(hudplayer::EveryFrame([this] {
+        ShowHealth();
+        ShowGun();
+    }));
 }
 
 void MissionHud::ShowHealth() {
@@ -133,11 +142,11 @@ void MissionHud::ShowGun() {
 // Building
 
 GameObject* BuildLowHealthVignette(GameObject* hud) {
-    // Three bands along each edge, wider and fainter inwards: together a red edge that fades towards the
-    // middle, darkest in the corners.
+    // Bands along each edge, wider and fainter inwards: together a red edge that fades towards the middle,
+    // darkest in the corners.
     GameObject* v = kit::Group("LowHealthVignette", hud, Rect{0, 0, kCanvasWidth, kCanvasHeight}, false);
-    const std::array<float, 3> depth{36.0f, 76.0f, 124.0f};
-    const std::array<float, 3> alpha{0.34f, 0.20f, 0.11f};
+    const std::array<float, 6> depth{18.0f, 38.0f, 60.0f, 84.0f, 110.0f, 138.0f};
+    const std::array<float, 6> alpha{0.20f, 0.16f, 0.12f, 0.09f, 0.06f, 0.04f};
     const std::array<const char*, 4> sides{"Top", "Bottom", "Left", "Right"};
     for (std::size_t s = 0; s < sides.size(); ++s) {
         for (std::size_t k = 0; k < depth.size(); ++k) {
@@ -187,21 +196,21 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
     // Hit feedback round the crosshair (the canvas' centre, 640 x 360).
     auto* f = hud->AddComponent<HitFeedback>();
     out.feedback = f;
-    GameObject* markers = kit::Group("HitMarker", hud, Rect{600, 320, 80, 80});
+    GameObject* markers = kit::Group("HitMarker", hud, Rect{575, 295, 130, 130});
     const std::array<const char*, 3> markerNames{"Hit", "Head", "Kill"};
     const std::array<Color, 3> markerColors{Color{1, 1, 1, 1}, kAccent, Color{1.0f, 0.18f, 0.12f, 1.0f}};
     for (std::size_t k = 0; k < markerNames.size(); ++k) {
-        f->markers[k] = kit::Label(markerNames[k], markers, Rect{600, 320, 80, 80}, "\u00D7", HitFeedback::kMarkerSizes[k],
+        f->markers[k] = kit::Label(markerNames[k], markers, Rect{575, 295, 130, 130}, "\u00D7", HitFeedback::kMarkerSizes[k],
                                    TextAlign::Center, markerColors[k]);
         f->markers[k]->gameObject()->SetActive(false);
     }
-    GameObject* arrows = kit::Group("DamageIndicator", hud, Rect{500, 220, 280, 280});
+    GameObject* arrows = kit::Group("DamageIndicator", hud, Rect{488, 208, 304, 304});
     const std::array<const char*, 4> sideNames{"Front", "Right", "Back", "Left"};
     const std::array<const char*, 4> glyphs{"\u2191", "\u2192", "\u2193", "\u2190"};
-    const std::array<Rect, 4> at{Rect{608, 226, 64, 64}, Rect{710, 328, 64, 64}, Rect{608, 430, 64, 64},
-                                 Rect{506, 328, 64, 64}};
+    const std::array<Rect, 4> at{Rect{600, 208, 80, 80}, Rect{712, 320, 80, 80}, Rect{600, 432, 80, 80},
+                                 Rect{488, 320, 80, 80}};
     for (std::size_t k = 0; k < sideNames.size(); ++k) {
-        f->arrows[k] = kit::Label(sideNames[k], arrows, at[k], glyphs[k], 56.0f, TextAlign::Center,
+        f->arrows[k] = kit::Label(sideNames[k], arrows, at[k], glyphs[k], 76.0f, TextAlign::Center,
                                   Color{1.0f, 0.16f, 0.10f, 1.0f});
         f->arrows[k]->gameObject()->SetActive(false);
     }

@@ -6,8 +6,9 @@
 // came from, and below 30 % health a red vignette that pulses with a heartbeat. And the line of the lost
 // menu that says why the mission was lost.
 //
-// Everything here only reads the game and the kit and writes its own widgets; what moves or fades does so
-// in game time, so a seed and a script give the same frames headless and in the window.
+// Everything here only reads the game and the kit and writes its own widgets, after the frame's updates;
+// what moves or fades does so in game time, so a seed and a script give the same frames headless and in
+// the window.
 #pragma once
 
 #include <array>
@@ -49,7 +50,7 @@ public:
 
     // The reload button (R on the desktop): reloads the gun in hand while the mission runs.
     void Reload();
-    void Update() override;
+    void Start() override;
 
 private:
     void ShowHealth();
@@ -63,7 +64,7 @@ public:
 
     // The three looks of the hit marker (one is shown at a time), their sizes and seconds on screen.
     std::array<Text*, 3> markers{};
-    static constexpr std::array<float, 3> kMarkerSizes{54.0f, 62.0f, 72.0f};
+    static constexpr std::array<float, 3> kMarkerSizes{60.0f, 72.0f, 88.0f};
     static constexpr std::array<float, 3> kMarkerSeconds{0.25f, 0.4f, 0.6f};
     // The arrows round the crosshair, front (up) first, clockwise; shown towards the source of the last
     // hit on the player for kArrowSeconds, following the view as it turns.
@@ -76,7 +77,7 @@ public:
     static constexpr float kLowHealth = 0.3f;
     AudioClip heartbeatSound{"heartbeat"};
 
-    void Update() override;
+    void Start() override;
 
 private:
     void UpdateMarker(float dt);

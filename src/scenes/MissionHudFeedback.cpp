@@ -26,11 +26,13 @@ float Pulse(float age) {
 
 }  // namespace
 
-void HitFeedback::Update() {
-    const float dt = Time::deltaTime();
-    UpdateMarker(dt);
-    UpdateArrows(dt);
-    UpdateVignette(dt);
+void HitFeedback::Start() {
+    StartCoroutine(hudplayer::EveryFrame([this] {
+        const float dt = Time::deltaTime();
+        UpdateMarker(dt);
+        UpdateArrows(dt);
+        UpdateVignette(dt);
+    }));
 }
 
 void HitFeedback::UpdateMarker(float dt) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -294,18 +295,20 @@ TEST_F(DesktopWindow, WithoutAScriptTheWindowOpensOnTheSplashAndClosesCleanly) {
 }
 
 // The start of a player's session driven by xdotool: the game runs in the background with its log in
-// "$3"; `waitlog TEXT` waits until the game has logged TEXT, `click X Y` taps a point of the window.
-// The session waits for the main menu (its first-run line) before it goes on.
+// "$3"; `waitlog TEXT` waits until the game has logged TEXT, `click X Y` taps a point of the window,
+// `mark TEXT` writes "[test] TEXT" into the log between the game's lines. The session waits for the main
+// menu (its first-run line) before it goes on.
 const char* const kPlayerPrelude =
     "set -e\n"
     "log=\"$3\"\n"
-    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English 2>\"$log\" &\n"
+    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English 2>>\"$log\" &\n"
     "game=$!\n"
     "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
     "waitlog() { for i in $(seq 600); do grep -q \"$1\" \"$log\" && return 0; sleep 0.2; done;"
     " echo \"never logged: $1\" >&2; kill -TERM $game; cat \"$log\" >&2; exit 1; }\n"
     "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
     " xdotool mouseup 1; sleep 0.8; }\n"
+    "mark() { echo \"[test] $1\" >>\"$log\"; }\n"
     "waitlog 'First Time Opening'; sleep 1.5\n";
 // The end: the window is closed (a terminate signal is SDL's quit) and the log passed on.
 const char* const kPlayerEnd =
@@ -367,10 +370,45 @@ TEST_F(DesktopWindow, LosingTheWindowFocusIsTheAppsPauseNotice) {
     EXPECT_LT(lost, back);
 }
 
+// The window's log lines of the pointer's capture and the gun in hand, and the test's marks, in order.
+struct CaptureEvent {
+    bool captured = false, mark = false;
+    std::string text;  // the mark's text
+    int magazine = -1, reserve = -1;
+};
+
+std::vector<CaptureEvent> CaptureEvents(const std::string& log) {
+    std::vector<CaptureEvent> events;
+    const std::regex capture(R"(desktop: pointer (captured|released)(?: \(\w+: (\d+) \+ (\d+)\))?)"), mark(R"(^\[test\] (.*)$)");
+    std::istringstream lines(log);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        CaptureEvent e;
+        if (std::regex_search(line, m, mark)) {
+            e.mark = true;
+            e.text = m[1].str();
+        } else if (std::regex_search(line, m, capture)) {
+            e.captured = m[1].str() == "captured";
+            if (m[2].matched) {
+                e.magazine = std::stoi(m[2].str());
+                e.reserve = std::stoi(m[3].str());
+            }
+        } else {
+            continue;
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
 TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     // Into mission 1 with the mouse (welcome OK, Play, the level map, the ad's close button, world 1,
     // mission 1), then the player's keys: W walks, the mouse looks and fires, G throws a grenade, Escape
-    // pauses. The thrown grenade is spent from the stored stock.
+    // pauses. The thrown grenade is spent from the stored stock. Then Tab opens the weapons panel over
+    // the pause menu and Escape closes it: the clock runs again with the pause menu still up, and the
+    // pointer stays free, so a click beside the menu fires nothing and Resume can be clicked. Back in the
+    // game, R reloads.
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
@@ -388,6 +426,15 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
            "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1\n"
            "xdotool key g; sleep 2.5\n"
            "xdotool key Escape; sleep 1\n"
+           "mark paused\n"
+           "xdotool key Tab; sleep 1\n"
+           "xdotool key Escape; sleep 1.5\n"
+           "xdotool mousemove --window \"$win\" 200 300; sleep 0.4\n"
+           "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 0.5\n"
+           "mark 'clicked beside the pause menu'\n"
+           "click 640 232\n"
+           "sleep 0.5; xdotool key r; sleep 2.5\n"
+           "xdotool key Escape; sleep 1\n"
         << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
                              HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
@@ -395,6 +442,33 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Current Level Mission 1"), std::string::npos) << "the clicks did not reach mission 1";
     EXPECT_NE(r.err.find("Experimental throw"), std::string::npos) << "G threw no grenade";
+
+    const std::vector<CaptureEvent> events = CaptureEvents(r.err);
+    auto markAt = [&](const std::string& text) {
+        auto it = std::find_if(events.begin(), events.end(), [&](const CaptureEvent& e) { return e.mark && e.text == text; });
+        return static_cast<std::size_t>(it - events.begin());
+    };
+    const std::size_t paused = markAt("paused"), clicked = markAt("clicked beside the pause menu");
+    ASSERT_LT(clicked, events.size()) << r.err;
+    ASSERT_LT(paused, clicked);
+    // Escape freed the pointer with the gun's rounds as they were...
+    ASSERT_GT(paused, 0u);
+    const CaptureEvent& released = events[paused - 1];
+    ASSERT_FALSE(released.captured) << r.err;
+    ASSERT_GE(released.magazine, 0) << "no gun in hand";
+    // ...and nothing captured it while the pause menu was up, with the clock running or not.
+    for (std::size_t i = paused; i < clicked; ++i) EXPECT_FALSE(events[i].captured) << "the pointer was captured under the menu";
+    // Resume captured it again: no round was fired by the clicks under the menu.
+    ASSERT_LT(clicked + 1, events.size()) << r.err;
+    const CaptureEvent& resumed = events[clicked + 1];
+    ASSERT_TRUE(resumed.captured) << "Resume could not be clicked";
+    EXPECT_EQ(resumed.magazine, released.magazine) << "a shot was fired while the menu was up";
+    EXPECT_EQ(resumed.reserve, released.reserve);
+    // R reloaded: the last Escape finds rounds moved from the reserve into the magazine.
+    const CaptureEvent& last = events.back();
+    ASSERT_FALSE(last.captured);
+    EXPECT_GT(last.magazine, resumed.magazine) << "R did not reload";
+    EXPECT_EQ(last.magazine + last.reserve, resumed.magazine + resumed.reserve);
 
     hm::test::RunOptions o;
     o.dataDir = data;
