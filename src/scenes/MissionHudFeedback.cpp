@@ -100,7 +100,7 @@ void HitFeedback::UpdateArrows(float dt) {
         // A hit from halfway between two sides shows both arrows.
         const bool on = weight[k] > 0.35f;
         SetShown(arrows[k]->gameObject(), on);
-        if (on) arrows[k]->color.a = std::min(1.0f, weight[k] * 1.25f) * fade;
+        if (on) arrows[k]->color.a = std::min(1.0f, 0.45f + weight[k]) * fade;
     }
 }
 

@@ -248,6 +248,98 @@ TEST_F(DesktopWindow, ScreensOfTheGameThroughAMission) {
     EXPECT_GT(std::stoi(m[1].str()), 0) << m[0].str();
 }
 
+// Pixels of a canvas region that pass `test` (an RGB colour).
+template <class Test>
+int CountPixels(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += test(p.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool StrongRed(const unsigned char* c) { return c[0] > 170 && c[1] < 90 && c[2] < 90; }
+
+TEST_F(DesktopWindow, TheHudShowsHealthAmmoTheReloadHitsAndWhyTheMissionWasLost) {
+    // Mission 1 standing still while the enemies come and shoot (a dump and a picture every 10 frames),
+    // then three shots and a reload, a kill, low health, and the player's death.
+    const fs::path shots = dir_.path() / "shots";
+    std::ostringstream script;
+    script << "boot\nseconds 5\nscene \"Mission 1\"\nseconds 1\n";
+    constexpr int kWatch = 30;
+    for (int i = 0; i < kWatch; ++i) script << "frames 10\ndump\nscreenshot " << (shots / ("watch" + std::to_string(i) + ".png")).string() << "\n";
+    script << "press MissionFireButton.Fire\nframes 6\npress MissionFireButton.Fire\nframes 6\npress MissionFireButton.Fire\n"
+              "click HealthButton_Script.addhealth\npress MissionHud.Reload\nseconds 0.6\ndump\nscreenshot "
+           << (shots / "reload.png").string() << "\nkill 1\nframes 1\ndump\nscreenshot " << (shots / "kill.png").string()
+           << "\ndamage-player 80\nframes 20\ndump\nscreenshot " << (shots / "low.png").string()
+           << "\ndamage-player 1000\nseconds 3\ndump\nscreenshot " << (shots / "lost.png").string() << "\n";
+    std::ofstream(dir_.path() / "hud.txt") << script.str();
+    ProcessResult r = Spawn(WindowCommand(dir_.path() / "hud.txt", dir_.path() / "data", "English"), kQuietAudio, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    std::vector<nlohmann::json> dumps;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);)
+        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kWatch + 4));
+    auto shown = [](const nlohmann::json& d, const std::string& path) {
+        const auto o = hm::test::FindObject(d, path);
+        return !o.is_null() && o.value("shown", false);
+    };
+
+    // A hit on the player while watching: a red arrow on the side it came from.
+    struct Side {
+        const char* name;
+        int x, y;
+    };
+    const Side sides[] = {{"Front", 600, 208}, {"Right", 712, 320}, {"Back", 600, 432}, {"Left", 488, 320}};
+    bool sawArrow = false;
+    for (int i = 0; i < kWatch && !sawArrow; ++i) {
+        for (const Side& s : sides) {
+            if (!shown(dumps[static_cast<std::size_t>(i)], std::string("HUD/DamageIndicator/") + s.name)) continue;
+            sawArrow = true;
+            Picture p = Load(shots / ("watch" + std::to_string(i) + ".png"));
+            ASSERT_TRUE(p.ok());
+            EXPECT_GT(CountPixels(p, s.x, s.y, s.x + 80, s.y + 80, StrongRed), 40) << s.name << " arrow in watch" << i;
+        }
+    }
+    EXPECT_TRUE(sawArrow) << "no enemy hit the player in " << kWatch * 10 << " frames";
+
+    // Health and ammo, with the reload under way: the bar's colour, the magazine's white digits, the
+    // reload bar's amber fill.
+    Picture reload = Load(shots / "reload.png");
+    ASSERT_TRUE(reload.ok());
+    ASSERT_TRUE(shown(dumps[kWatch], "HUD/AmmoBox/ReloadBar"));
+    auto vivid = [](const unsigned char* c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 90; };
+    EXPECT_GT(CountPixels(reload, 84, 474, 210, 494, vivid), 1500) << "no health bar";
+    EXPECT_GT(CountPixels(reload, 884, 520, 984, 572, [](const unsigned char* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; }), 150)
+        << "no magazine count";
+    auto amber = [](const unsigned char* c) { return c[0] > 190 && c[1] > 110 && c[1] < 200 && c[2] < 90; };
+    const int filled = CountPixels(reload, 896, 596, 1054, 603, amber);
+    EXPECT_GT(filled, 200) << "no reload progress";
+    EXPECT_LT(filled, 158 * 7 - 100) << "the reload bar is already full";
+
+    // The kill's marker on the crosshair.
+    Picture kill = Load(shots / "kill.png");
+    ASSERT_TRUE(kill.ok());
+    ASSERT_TRUE(shown(dumps[kWatch + 1], "HUD/HitMarker/Kill"));
+    EXPECT_GT(CountPixels(kill, 590, 310, 690, 410, StrongRed), 150) << "no kill marker";
+
+    // Low health: the screen's edges turn red.
+    Picture low = Load(shots / "low.png");
+    ASSERT_TRUE(low.ok());
+    ASSERT_TRUE(shown(dumps[kWatch + 2], "HUD/LowHealthVignette"));
+    double before[3], after[3];
+    MeanColour(reload, 0, 200, 16, 440, before);
+    MeanColour(low, 0, 200, 16, 440, after);
+    EXPECT_GT(after[0] - after[1], before[0] - before[1] + 40) << "no red vignette";
+
+    // The lost menu says why.
+    Picture lost = Load(shots / "lost.png");
+    ASSERT_TRUE(lost.ok());
+    EXPECT_EQ(hm::test::FindObject(dumps[kWatch + 3], "Overlay/LoseMenu/Panel/Reason").value("text", ""), "You were killed");
+    EXPECT_GT(CountPixels(lost, 360, 404, 920, 436, [](const unsigned char* c) { return c[0] > 190 && c[1] > 90 && c[1] < 190; }), 60)
+        << "no reason line";
+}
+
 TEST_F(DesktopWindow, RussianTextIsDrawnWithCyrillicGlyphs) {
     // The same main menu in English and in Russian: the labels change, so the pictures differ where the
     // text is, and neither is blank (a missing glyph range would draw the Russian labels as nothing).
@@ -346,6 +438,40 @@ TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     EXPECT_EQ(prefs["SelectedQuality"].get<int>(), 0) << "the drop-down's first option was not picked";
     ASSERT_TRUE(prefs.contains("SensitivityValue")) << prefs.dump();
     EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the slider was not dragged";
+}
+
+TEST_F(DesktopWindow, EscapeOnAnOpenListClosesTheListOnly) {
+    // The settings panel with the quality list open: Escape closes the list and is not the back key, so
+    // the panel stays and its sensitivity slider can be dragged (an open list would take the drag, a
+    // closed panel would not be there).
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path data = dir_.path() / "data";
+    std::ofstream(dir_.path() / "player.sh")
+        << kPlayerPrelude <<
+           "click 640 465\n"
+           "click 230 353\n"
+           "click 1010 232\n"
+           "xdotool key Escape; sleep 0.8\n"
+           "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
+           "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
+        << kPlayerEnd;
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                             HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    hm::test::RunOptions o;
+    o.dataDir = data;
+    auto dump = hm::test::RunScript("dump\n", o);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const auto& prefs = dump.Last()["prefs"];
+    ASSERT_TRUE(prefs.contains("SensitivityValue")) << prefs.dump();
+    EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the settings panel was gone or the list took the drag";
+    // The quality is still the one the first run stored.
+    auto fresh = hm::test::RunScript("boot\nseconds 5\ndump\n");
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(prefs.value("SelectedQuality", -1), fresh.Last()["prefs"].value("SelectedQuality", -1));
 }
 
 TEST_F(DesktopWindow, LosingTheWindowFocusIsTheAppsPauseNotice) {
