@@ -24,7 +24,7 @@ constexpr Color kAmmoLow{0.98f, 0.72f, 0.22f, 1.0f};
 constexpr Color kAmmoOut{1.0f, 0.32f, 0.26f, 1.0f};
 
 // The name of a kit weapon in the player's language, by its weapon number (the inventory's positions).
-std::string GunName(const WeaponBehavior& w) {
+const std::string& GunName(const WeaponBehavior& w) {
     static constexpr std::array<const char*, 11> kKeys{
         "menu_gun_hands", "menu_gun_machete", "menu_gun_knife", "menu_gun_pistol", "menu_gun_shotgun", "menu_gun_mp5",
         "menu_gun_ak48",  "menu_gun_m16",     "menu_gun_sniper", "menu_gun_m249",  "menu_gear_grenade"};
@@ -108,7 +108,7 @@ void MissionHud::ShowGun() {
     SetShown(reserve->gameObject(), magazineGun);
     SetShown(reloadBar, magazineGun && gun->reloading());
 
-    std::string statusKey;
+    const char* statusKey = nullptr;
     Color magazineColor = kText;
     if (magazineGun) {
         SetText(magazine, std::to_string(gun->bulletsLeft));
@@ -134,8 +134,9 @@ void MissionHud::ShowGun() {
     if (flash > 0.0f) magazineColor = kAmmoOut;
     magazine->color = magazineColor;
 
-    SetText(status, statusKey.empty() ? std::string() : Localisation::GetString(statusKey));
-    status->color = statusKey == "mission_hud_reloading" ? kText : statusKey == "mission_hud_no_reserve" ? kAmmoLow : kAmmoOut;
+    static const std::string kNoStatus;
+    SetText(status, statusKey ? Localisation::GetString(statusKey) : kNoStatus);
+    status->color = gun->reloading() ? kText : gun->bulletsLeft > 0 ? kAmmoLow : kAmmoOut;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -190,7 +191,7 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
     h->reloadFill->fillAmount = 0.0f;
 
     // The touch reload button, above the fire button.
-    out.reload = LocButton("ReloadButton", hud, Rect{1120, 424, 140, 60}, "mission_hud_reload", kButton, 24.0f);
+    out.reload = LocButton("ReloadButton", hud, Rect{1100, 424, 160, 60}, "mission_hud_reload", kButton, 22.0f);
     menuscenes::Bind(out.reload, "MissionHud.Reload", [h] { h->Reload(); });
 
     // Hit feedback round the crosshair (the canvas' centre, 640 x 360).

@@ -8,10 +8,15 @@
 namespace hm {
 
 void MissionOverlay::Start() {
+    running_ = this;
     GameObject* top = CreateObject("Overlay");
     top->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
     for (GameObject* layer : layers)
         if (layer) layer->SetParent(top);
+}
+
+void MissionOverlay::OnDestroy() {
+    if (running_ == this) running_ = nullptr;
 }
 
 bool MissionOverlay::MenuShown() const {

@@ -184,8 +184,9 @@ TEST_F(HudInMission, AnEmptyGunClicksDryAtMostEveryFewTenthsOfASecondWhileTheTri
 }
 
 TEST_F(HudInMission, EscapeThenTheWeaponsPanelThenEscapeLeavesThePauseMenuUpAndTheMenusCountAsShown) {
-    auto* overlay = FindByPath("MenuLayer")->GetComponent<MissionOverlay>();
+    MissionOverlay* overlay = MissionOverlay::Running();
     ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay, FindByPath("MenuLayer")->GetComponent<MissionOverlay>());
     EXPECT_FALSE(overlay->MenuShown());
 
     BackKey();  // the pause menu

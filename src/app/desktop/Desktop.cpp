@@ -67,8 +67,7 @@ bool AnyButtonBound(const std::string& handler) {
 
 // One of the mission's menus or panels is up (pause, settings, weapons, won, lost, a modal dialog).
 bool MissionMenuShown() {
-    GameObject* layer = FindByPath("MenuLayer");
-    auto* overlay = layer ? layer->GetComponent<MissionOverlay>() : nullptr;
+    MissionOverlay* overlay = MissionOverlay::Running();
     return overlay && overlay->MenuShown();
 }
 
