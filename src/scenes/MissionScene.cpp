@@ -320,11 +320,11 @@ void BuildMission(const std::string& levelName) {
 
     // Pop-ups: each drifts up and hides itself again. They rise right of the crosshair, between the clock
     // and the weapons button, clear of the hit marker and the damage arrows.
-    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, Rect{790, 288, 230, 52}, Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
-    Text* killPopupText = kit::Label("Text", killPopup, Rect{790, 288, 230, 52}, "", 30.0f);
+    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, Rect{800, 288, 220, 52}, Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
+    Text* killPopupText = kit::Label("Text", killPopup, Rect{800, 288, 220, 52}, "", 30.0f);
     killPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = killPopup;
-    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, Rect{790, 230, 230, 52}, Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
-    LocLabel("Text", headPopup, Rect{790, 230, 230, 52}, "mission_headshot", 30.0f, TextAlign::Center, kAccent);
+    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, Rect{800, 230, 220, 52}, Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
+    LocLabel("Text", headPopup, Rect{800, 230, 220, 52}, "mission_headshot", 30.0f, TextAlign::Center, kAccent);
     headPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = headPopup;
 
     // Cheat indicator and its small button.

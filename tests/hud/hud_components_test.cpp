@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "mission/EnemyKilled_ScorePopup.h"
 #include "platform/fpskit.h"
 #include "platform/modal.h"
 #include "platform/scene.h"
@@ -181,6 +182,33 @@ TEST_F(HudInMission, AnEmptyGunClicksDryAtMostEveryFewTenthsOfASecondWhileTheTri
     EXPECT_FALSE(w->reloading());
     EXPECT_EQ(w->bulletsLeft, 0);
     EXPECT_TRUE(Shown("HUD/AmmoBox/DryFireFlash"));
+}
+
+TEST_F(HudInMission, TheKillAndHeadShotPopUpsRiseClearOfTheCrosshairAndEveryHudBox) {
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (const char* name : {"EnemyKilled_PopUp", "HeadShotPopUP"}) {
+        SCOPED_TRACE(name);
+        GameObject* popup = FindByPath(name);
+        ASSERT_NE(popup, nullptr);
+        auto* drift = popup->GetComponent<EnemyKilled_ScorePopup>();
+        ASSERT_NE(drift, nullptr);
+        // All the way it rises while it is up, cut at the top of the screen.
+        const float rise = static_cast<float>(drift->speed) * drift->destroyTime;
+        const Rect start = popup->rect;
+        const float top = std::max(0.0f, start.y - rise);
+        const Rect path{start.x, top, start.w, start.y + start.h - top};
+        int checked = 0;
+        for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+            const std::string p = o->Path();
+            if (!o->hasRect || p.rfind("HUD/", 0) != 0 || p.rfind("HUD/LowHealthVignette", 0) == 0) continue;
+            if (!o->GetComponent<Image>() && !o->GetComponent<Text>()) continue;
+            ++checked;
+            EXPECT_FALSE(overlaps(path, o->rect)) << p;
+        }
+        EXPECT_GT(checked, 20);
+    }
 }
 
 TEST_F(HudInMission, EscapeThenTheWeaponsPanelThenEscapeLeavesThePauseMenuUpAndTheMenusCountAsShown) {
