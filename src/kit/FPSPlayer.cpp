@@ -29,12 +29,22 @@ void FPSPlayer::ApplyDamage(float damage) {
     if (!(damage > 0.0f)) return;  // nothing to take (also keeps a NaN out of the hit points)
     hitPoints = std::max(0.0f, hitPoints - damage);
     sinceLastHit = 0.0f;
+    lastHitHasSource = false;
     PlayClipAtPoint(hurtSound, gameObject() ? gameObject()->position() : Vec3{});
     if (hitPoints > 0.0f) return;
     dead_ = true;
     if (levelLoadFade) {
         levelLoadFade->fadeColor = Color{0.0f, 0.0f, 0.0f, 1.0f};
         levelLoadFade->FadeOut(1.2f);
+    }
+}
+
+void FPSPlayer::ApplyDamageFrom(float damage, const Vec3& source) {
+    const float before = hitPoints;
+    ApplyDamage(damage);
+    if (hitPoints < before) {
+        lastHitSource = source;
+        lastHitHasSource = true;
     }
 }
 
