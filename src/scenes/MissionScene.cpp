@@ -32,6 +32,7 @@
 #include "platform/scene.h"
 #include "scenes/MissionFireButton.h"
 #include "scenes/MissionOverlay.h"
+#include "scenes/WonMenuStars.h"
 #include "scenes/SceneKit.h"
 
 namespace hm {
@@ -427,6 +428,7 @@ void BuildMission(const std::string& levelName) {
     lm->SettingPanal = settingPanal;
     lm->EnemySpawner = spawners;
     lm->timeMultiplier = 2.0f;
+    BuildWonMenuStars(wonPanel, lm);
 
     Bind(hud.pause, "LevelManager.PauseButtonClicked", [lm] { lm->PauseButtonClicked(); });
     Bind(hud.inventory, "LevelManager.InventoryButtonPressed", [lm] { lm->InventoryButtonPressed(); });

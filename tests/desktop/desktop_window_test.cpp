@@ -316,17 +316,18 @@ const char* const kPlayerEnd =
 TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     // A player's mouse on the canvas, through the X server: the welcome dialog's OK, the settings button,
     // the quality drop-down (opened, then its first option picked) and the look-sensitivity slider
-    // dragged to its right end. The points are those of the main menu's layout on the 1280x720 canvas.
+    // dragged to its right end. The points are those of the main menu's layout on the 1280x720 canvas (the
+    // game's tab of the settings, under the tab strip).
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
         << kPlayerPrelude <<
            "click 640 465\n"
            "click 230 353\n"
-           "click 1010 232\n"
-           "click 1010 290\n"
-           "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
-           "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
+           "click 1010 281\n"
+           "click 1010 329\n"
+           "xdotool mousemove --window \"$win\" 925 500; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window \"$win\" 1050 500; sleep 0.3; xdotool mousemove --window \"$win\" 1185 500\n"
            "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
         << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
