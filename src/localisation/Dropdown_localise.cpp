@@ -16,7 +16,7 @@ void Dropdown_localise::Start() {
 }
 
 void Dropdown_localise::LocaliseDropDowns() {
-    for (std::string& option : _ourDropdown->options) LocalisedTexts::Localise(gameObject(), option, nullptr);
+    for (std::size_t i = 0; i < _ourDropdown->options.size(); ++i) LocalisedTexts::LocaliseOption(*_ourDropdown, i);
     if (Text* caption = _ourDropdown->captionText) LocalisedTexts::Localise(caption->gameObject(), caption->text, nullptr);
 }
 

@@ -407,7 +407,8 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
 TEST_F(DesktopWindow, AKeyReboundOnTheSettingsPanelDrivesItsControl) {
     // The player gives the grenade the key T on the settings' second tab (the welcome dialog's OK, the
     // settings, the tab, the grenade's key button, then T), goes into mission 1 as above and presses G,
-    // which no longer throws, then T, which does: one grenade is spent.
+    // which no longer throws, then T, which does: one grenade is spent. F11 then makes the window full
+    // screen, a choice kept with the others.
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
@@ -427,6 +428,7 @@ TEST_F(DesktopWindow, AKeyReboundOnTheSettingsPanelDrivesItsControl) {
            "waitlog 'Current Level Mission 1'; sleep 3\n"
            "xdotool key g; sleep 2.5\n"
            "xdotool key t; sleep 2.5\n"
+           "xdotool key F11; sleep 1.5\n"
         << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
                              HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
@@ -444,6 +446,8 @@ TEST_F(DesktopWindow, AKeyReboundOnTheSettingsPanelDrivesItsControl) {
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(dump.Last()["prefs"]["hm.key.grenade"], "T") << dump.Last()["prefs"].dump();
     EXPECT_EQ(dump.Last()["prefs"]["totalGernades"], 2);
+    EXPECT_EQ(dump.Last()["prefs"]["hm.window.fullscreen"], 1);
+    EXPECT_NE(r.err.find("desktop: full screen"), std::string::npos);
 }
 
 // Loudness of the end of a raw float32 stereo recording (SDL's disk audio driver), and its peak.

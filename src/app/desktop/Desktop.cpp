@@ -219,6 +219,7 @@ void App::Close() {
 void App::KeyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
     keyDownName_ = SDL_GetKeyName(k.keysym.sym);
+    if (KeyBindings::SettingsWaitForKey()) return;  // the new key of a control, Escape to keep the old one
     if (k.keysym.sym == SDLK_ESCAPE) {
         backDown_ = true;  // the device back key
         return;

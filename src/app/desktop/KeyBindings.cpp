@@ -1,5 +1,7 @@
 #include "app/desktop/KeyBindings.h"
 
+#include "engine/engine.h"
+#include "menus/ControlsSettings.h"
 #include "platform/log.h"
 
 namespace hm::desktop {
@@ -43,6 +45,14 @@ SDL_Keycode KeyBindings::KeyOf(std::string_view action) const {
     for (std::size_t i = 0; i < keys_.size(); ++i)
         if (action == ControlBindings::kActions[i].name) return keys_[i];
     return SDLK_UNKNOWN;
+}
+
+bool KeyBindings::SettingsWaitForKey() {
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (auto* c = o->GetComponent<ControlsSettings>(); c && c->listening()) return true;
+    }
+    return false;
 }
 
 bool KeyBindings::Held(std::string_view action, const Uint8* keyboard) const {

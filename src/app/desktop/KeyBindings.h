@@ -24,6 +24,9 @@ public:
     // Whether a key of the action is held (walking), from SDL's keyboard state.
     bool Held(std::string_view action, const Uint8* keyboard) const;
     SDL_Keycode KeyOf(std::string_view action) const;
+    // Whether a shown key setting waits for its new key: then a key goes to it alone (H there is the
+    // new key, not a health pack).
+    static bool SettingsWaitForKey();
 
 private:
     std::array<SDL_Keycode, ControlBindings::kActions.size()> keys_{};
