@@ -136,7 +136,7 @@ ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
     std::vector<std::string> languages{"settings_language_device"};
     for (SystemLanguage l : ControlsSettings::Languages())
         languages.push_back(std::string("language_") + SystemLanguageName(l));
-    c->language = MakeDropdown("LanguageDropDown", tab, at(widgetX, widgetW), std::move(languages), size * 0.85f);
+    c->language = MakeDropdown("LanguageDropDown", tab, at(widgetX, widgetW), std::move(languages), size * 0.75f);
     c->language->gameObject()->AddComponent<Dropdown_localise>();
     c->language->onValueChanged.AddListener("ControlsSettings.SetLanguage", [c](int i) { c->SetLanguage(i); });
 

@@ -220,38 +220,43 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
     keyDownName_ = SDL_GetKeyName(k.keysym.sym);
     if (KeyBindings::SettingsWaitForKey()) return;  // the new key of a control, Escape to keep the old one
-    if (k.keysym.sym == SDLK_ESCAPE) {
-        backDown_ = true;  // the device back key
-        return;
-    }
     if (k.keysym.sym == SDLK_F11) {
         PlayerPrefs::SetInt(PlayerSettings::kFullscreen, PlayerSettings::Fullscreen() ? 0 : 1);
         return;
     }
-    // The controls by the player's keys (the settings' key bindings).
-    const std::string_view action = keys_.ActionOf(k.keysym.sym);
-    if (action == "jump") {
-        jumpDown_ = true;
-    } else if (action == "grenade") {
-        TapHandler("WeaponEquipManager.ThrowGrenade");
-    } else if (action == "health") {
-        TapHandler("HealthButton_Script.addhealth");
-    } else if (action == "weaponsPanel") {
-        // The HUD's weapons button (its panel stops the game and frees the pointer).
-        TapHandler("LevelManager.InventoryButtonPressed");
-    } else if (action == "reload") {
-        if (MissionRunning())
-            if (auto* rig = MainCamera()->GetComponent<CameraControl>())
-                if (PlayerWeapons* pw = rig->weapons())
-                    if (WeaponBehavior* w = pw->Current()) w->Reload();
-    } else if (action == "previousGun" || action == "nextGun") {
-        bool right = action == "nextGun";
-        std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
-        if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
-            // A scene without the switch buttons still lets the player change guns.
-            if (auto* rig = MainCamera()->GetComponent<CameraControl>())
-                if (PlayerWeapons* pw = rig->weapons()) pw->SwitchWeapon(right);
+    // The player's key as the game's original key of the same control (the settings' key bindings).
+    const SDL_Keycode key = keys_.AsOriginal(k.keysym.sym);
+    switch (key) {
+        case SDLK_ESCAPE:
+            backDown_ = true;  // the device back key
+            break;
+        case SDLK_SPACE:
+            jumpDown_ = true;
+            break;
+        case SDLK_g:
+            TapHandler("WeaponEquipManager.ThrowGrenade");
+            break;
+        case SDLK_h:
+            TapHandler("HealthButton_Script.addhealth");
+            break;
+        case SDLK_i:
+        case SDLK_TAB:
+            // The HUD's weapons button (its panel stops the game and frees the pointer).
+            TapHandler("LevelManager.InventoryButtonPressed");
+            break;
+        case SDLK_q:
+        case SDLK_e: {
+            bool right = key == SDLK_e;
+            std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
+            if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
+                // A scene without the switch buttons still lets the player change guns.
+                if (auto* rig = MainCamera()->GetComponent<CameraControl>())
+                    if (PlayerWeapons* pw = rig->weapons()) pw->SwitchWeapon(right);
+            }
+            break;
         }
+        default:
+            break;
     }
 }
 

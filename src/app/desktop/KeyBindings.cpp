@@ -22,23 +22,24 @@ void KeyBindings::Load() {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const ControlBindings::Action& a = ControlBindings::kActions[i];
         const std::string name = ControlBindings::KeyOf(a);
+        original_[i] = SDL_GetKeyFromName(a.defaultKey);
         SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
         if (key == SDLK_UNKNOWN) {
             if (reported_.insert(a.name + (":" + name)).second)
                 Log::Warning("desktop: the key \"" + name.substr(0, 64) + "\" stored for " + a.name +
                              " is no key; it stays on " + a.defaultKey);
-            key = SDL_GetKeyFromName(a.defaultKey);
+            key = original_[i];
         }
         keys_[i] = key;
     }
 }
 
-std::string_view KeyBindings::ActionOf(SDL_Keycode key) const {
+SDL_Keycode KeyBindings::AsOriginal(SDL_Keycode key) const {
     for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i] == key) return ControlBindings::kActions[i].name;
-    for (const FixedKey& f : kFixed)
-        if (f.key == key) return f.action;
-    return {};
+        if (keys_[i] == key) return original_[i];
+    for (SDL_Keycode k : original_)
+        if (k == key) return SDLK_UNKNOWN;
+    return key;
 }
 
 SDL_Keycode KeyBindings::KeyOf(std::string_view action) const {

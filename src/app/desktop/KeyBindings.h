@@ -19,8 +19,10 @@ public:
     // Reads the bound keys from the store (each frame: a change on the settings panel counts at once).
     // A stored name that is no key is reported once and the action keeps its original key.
     void Load();
-    // The action the key drives ("jump", "grenade", ...), or empty text.
-    std::string_view ActionOf(SDL_Keycode key) const;
+    // The game's original key of the control `key` drives now: a bound key gives its action's original
+    // key, an original key whose action has moved to another key gives SDLK_UNKNOWN, any other key
+    // (Escape, Tab, the arrows, keys of no control) is itself.
+    SDL_Keycode AsOriginal(SDL_Keycode key) const;
     // Whether a key of the action is held (walking), from SDL's keyboard state.
     bool Held(std::string_view action, const Uint8* keyboard) const;
     SDL_Keycode KeyOf(std::string_view action) const;
@@ -29,7 +31,8 @@ public:
     static bool SettingsWaitForKey();
 
 private:
-    std::array<SDL_Keycode, ControlBindings::kActions.size()> keys_{};
+    std::array<SDL_Keycode, ControlBindings::kActions.size()> keys_{};      // as bound
+    std::array<SDL_Keycode, ControlBindings::kActions.size()> original_{};  // the game's own
     std::set<std::string> reported_;
 };
 
