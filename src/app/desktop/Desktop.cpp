@@ -25,6 +25,7 @@
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Synth.h"
 #include "app/desktop/WorldRenderer.h"
+#include "app/render/RenderList.h"
 #include "engine/engine.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
@@ -92,7 +93,7 @@ public:
 
 private:
     void PumpEvents(bool playerInput);
-    void DrawFrame(float realDelta);
+    void DrawFrame();
     void Present();
     void AfterFrame();
     void UpdateCapture(bool playerInput);
@@ -105,6 +106,7 @@ private:
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
     bool sdl_ = false;
+    render::RenderList scene_;
     WorldRenderer world_;
     Canvas canvas_;
     ImGuiScreen gui_;
@@ -120,6 +122,7 @@ private:
     Vec2 look_;
     bool fireDown_ = false, jumpDown_ = false, backDown_ = false;
     std::vector<float> frameMs_;
+    long drawCalls_ = 0, triangles_ = 0, framesDrawn_ = 0;  // the world's, summed over the drawn frames
 };
 
 int App::Open() {
@@ -139,7 +142,8 @@ int App::Open() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("Hundred Missions", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+    window_ = SDL_CreateWindow("Hundred Missions", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.windowWidth, options_.windowHeight,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr,
@@ -306,7 +310,7 @@ void App::UpdateCapture(bool playerInput) {
     }
 }
 
-void App::DrawFrame(float realDelta) {
+void App::DrawFrame() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -323,7 +327,11 @@ void App::DrawFrame(float realDelta) {
     view.w = static_cast<int>(kCanvasWidth * placement_.scale * px + 0.5f);
     view.h = static_cast<int>(kCanvasHeight * placement_.scale * py + 0.5f);
     view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
-    world_.Draw(view, realDelta);
+    render::Gather(scene_);
+    world_.Draw(scene_, view);
+    drawCalls_ += world_.drawCalls();
+    triangles_ += world_.trianglesDrawn();
+    ++framesDrawn_;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -331,9 +339,7 @@ void App::DrawFrame(float realDelta) {
     Canvas::Frame f;
     f.placement = placement_;
     f.missionRunning = missionRunning_;
-    f.realDelta = realDelta;
-    f.project = [this](const Vec3& p, Vec2* out) { return world_.ProjectToCanvas(p, out); };
-    canvas_.Draw(ImGui::GetBackgroundDrawList(), f);
+    canvas_.Draw(ImGui::GetBackgroundDrawList(), f, scene_.ui);
     gui_.BeginFrame(placement_.scale);
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
@@ -401,7 +407,7 @@ int App::RunInteractive() {
         engine::Engine::Instance().RunFrame(dt);
 
         if (!SceneJustSwitched()) {
-            DrawFrame(dt);
+            DrawFrame();
             if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
             first = false;
             Present();
@@ -442,7 +448,7 @@ void App::ScriptedFrame(double step) {
     engine::Engine::Instance().RunFrame(static_cast<float>(step));
     UpdateCapture(false);
     if (!SceneJustSwitched()) {
-        DrawFrame(static_cast<float>(step));
+        DrawFrame();
         Present();
     }
     AfterFrame();
@@ -451,7 +457,7 @@ void App::ScriptedFrame(double step) {
 
 bool App::SaveScreenshot(const std::filesystem::path& file) {
     // Draw the frame as it stands and read it back before it is shown.
-    DrawFrame(0.0f);
+    DrawFrame();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (dw <= 0 || dh <= 0) return false;
@@ -480,6 +486,9 @@ void App::PrintFrameStats() const {
     std::sort(last.begin(), last.end());
     std::fprintf(stderr, "[info] desktop frame time over %zu frames: median %.2f ms, p90 %.2f ms, max %.2f ms\n", count,
                  last[count / 2], last[std::min(count - 1, count * 9 / 10)], last.back());
+    if (framesDrawn_ > 0)
+        std::fprintf(stderr, "[info] desktop world per frame: %ld draw calls, %ld triangles\n", drawCalls_ / framesDrawn_,
+                     triangles_ / framesDrawn_);
 }
 
 class WindowDriver : public app::FrameDriver {
