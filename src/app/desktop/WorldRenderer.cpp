@@ -20,6 +20,8 @@ using render::MeshInstance;
 
 constexpr float kPi = 3.14159265f;
 constexpr int kPrimitives = 5;
+// The share of the depth range in front of the world that the view layer (the held weapon) takes.
+constexpr float kViewLayerDepth = 0.05f;
 
 // The one place that knows the shading language's dialect: OpenGL 3.3 core here; OpenGL ES 3.0 and
 // WebGL 2 take "#version 300 es" and a default float precision instead.
@@ -57,28 +59,34 @@ in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec3 vLook;
-uniform vec3 uLightDir;
+uniform vec3 uToSun;       // normalised, towards the sun
+uniform vec3 uFillDir;     // normalised, the bounce light from the side away from the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDist;
+uniform float uInvFogDist;
 uniform vec3 uEye;
 uniform float uMuzzle;
 out vec4 fragColor;
 void main() {
     float emissive = clamp(vLook.x, 0.0, 1.0);
     vec3 n = normalize(vNormal);
-    vec3 l = normalize(-uLightDir);
-    vec3 v = normalize(uEye - vWorld);
+    vec3 l = uToSun;
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-6);
     float diff = max(dot(n, l), 0.0);
     float hemi = 0.78 + 0.22 * n.y;
-    // A weak bounce light from the side away from the sun, so faces in shade keep their shape.
-    vec3 fillDir = normalize(vec3(-l.x, 0.35, -l.z));
-    float fill = max(dot(n, fillDir), 0.0) * 0.22;
+    // The weak bounce light keeps the shape of faces in shade.
+    float fill = max(dot(n, uFillDir), 0.0) * 0.22;
     vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * diff;
+    float s2 = max(dot(n, h), 0.0);
+    s2 *= s2;
+    s2 *= s2;
+    s2 *= s2;
+    s2 *= s2;
+    float specular = s2 * s2 * 0.18 * diff;  // the 32nd power
     vec3 base = vColor.rgb;
-    float dist = length(uEye - vWorld);
     if (vLook.z > 0.5) {
         // Floors and walls get a faint 2 m tiling so that distance and motion read.
         vec3 an = abs(n);
@@ -93,7 +101,8 @@ void main() {
     lit += base * vec3(1.0, 0.75, 0.4) * uMuzzle * max(0.0, 1.0 - dist / 9.0) * 1.4;
     vec3 col = mix(lit, base, emissive);
     col = mix(col, vec3(1.0), clamp(vLook.y, 0.0, 1.0) * 0.85);
-    float fog = 1.0 - exp(-pow(dist / max(uFogDist, 1.0), 2.0) * 2.3);
+    float t = dist * uInvFogDist;
+    float fog = 1.0 - exp(-t * t * 2.3);
     col = mix(col, uFogColor, clamp(fog, 0.0, 1.0) * (1.0 - emissive * 0.5));
     fragColor = vec4(col, vColor.a);
 }
@@ -111,12 +120,13 @@ uniform mat4 uViewProj;
 uniform mat4 uFlatten;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform float uFogDist;
+uniform float uInvFogDist;
 uniform vec4 uColor;
 flat out vec4 vColor;
 void main() {
     vec4 w = uFlatten * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
-    float fog = 1.0 - exp(-pow(length(uEye - w.xyz) / max(uFogDist, 1.0), 2.0) * 2.3);
+    float t = length(uEye - w.xyz) * uInvFogDist;
+    float fog = 1.0 - exp(-t * t * 2.3);
     vColor = vec4(mix(uColor.rgb, uFogColor, clamp(fog, 0.0, 1.0) * 0.5), uColor.a);
     gl_Position = uViewProj * w;
 }
@@ -130,31 +140,33 @@ void main() { fragColor = vColor; }
 
 // One triangle over the whole view at the far plane: drawn last, it fills only what nothing covers.
 const char* const kSkyVs = R"(
-out vec2 vNdc;
+uniform vec3 uF;
+uniform vec3 uR;
+uniform vec3 uU;
+out vec3 vDir;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vDir = uF + p.x * uR + p.y * uU;  // the view ray, linear over the screen
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFs = R"(
-in vec2 vNdc;
-uniform vec3 uF;
-uniform vec3 uR;
-uniform vec3 uU;
+in vec3 vDir;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(uF + vNdc.x * uR + vNdc.y * uU);
+    vec3 d = normalize(vDir);
     float up = d.y;
     vec3 col = up > 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                         : mix(uHorizon, uHorizon * 0.7, clamp(-up * 3.0, 0.0, 1.0));
     float s = max(dot(d, uSun), 0.0);
-    col += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+    float s4 = s * s;
+    s4 *= s4;
+    col += uSunColor * (pow(s, 900.0) * 1.5 + s4 * s4 * s4 * 0.18);
     fragColor = vec4(col, 1.0);
 }
 )";
@@ -359,11 +371,12 @@ bool WorldRenderer::Init(std::string* error) {
     }
     auto U = [&](const char* n) { return glGetUniformLocation(program_, n); };
     uViewProj_ = U("uViewProj");
-    uLightDir_ = U("uLightDir");
+    uToSun_ = U("uToSun");
+    uFillDir_ = U("uFillDir");
     uLightColor_ = U("uLightColor");
     uAmbient_ = U("uAmbient");
     uFogColor_ = U("uFogColor");
-    uFogDist_ = U("uFogDist");
+    uInvFogDist_ = U("uInvFogDist");
     uEye_ = U("uEye");
     uMuzzle_ = U("uMuzzle");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
@@ -371,7 +384,7 @@ bool WorldRenderer::Init(std::string* error) {
     hFlatten_ = H("uFlatten");
     hEye_ = H("uEye");
     hFogColor_ = H("uFogColor");
-    hFogDist_ = H("uFogDist");
+    hInvFogDist_ = H("uInvFogDist");
     hColor_ = H("uColor");
     auto S = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
     sF_ = S("uF");
@@ -591,11 +604,14 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
 
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(uLightDir_, ld.x, ld.y, ld.z);
+    const glm::vec3 toSun = -ld, fillDir = glm::normalize(glm::vec3(ld.x, 0.35f, ld.z));
+    glUniform3f(uToSun_, toSun.x, toSun.y, toSun.z);
+    glUniform3f(uFillDir_, fillDir.x, fillDir.y, fillDir.z);
     glUniform3f(uLightColor_, sun.color.r, sun.color.g, sun.color.b);
     glUniform3f(uAmbient_, sun.ambient.r, sun.ambient.g, sun.ambient.b);
     glUniform3f(uFogColor_, fog.r, fog.g, fog.b);
-    glUniform1f(uFogDist_, sun.fogDistance);
+    const float invFogDist = 1.0f / std::max(sun.fogDistance, 1.0f);
+    glUniform1f(uInvFogDist_, invFogDist);
     glUniform3f(uEye_, cam.eye.x, cam.eye.y, cam.eye.z);
     glUniform1f(uMuzzle_, list.weapon.muzzle);
 
@@ -608,6 +624,25 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+
+    // The view layer: the held weapon in front of everything, in a depth range of its own before the
+    // world's (so the world behind it is never shaded), seen through a camera kicked up by the recoil.
+    const float kick = list.weapon.recoil * 4.0f * kPi / 180.0f;
+    const glm::mat4 vmProj = glm::perspective(glm::radians(std::min(cam.fovY, 65.0f)), aspect, 0.01f, 20.0f);
+    const glm::mat4 vmViewProj = vmProj * glm::rotate(glm::mat4(1.0f), kick, glm::vec3(1, 0, 0)) * viewM;
+    auto viewLayer = [&](bool on) {
+        glDepthRangef(on ? 0.0f : kViewLayerDepth, on ? kViewLayerDepth : 1.0f);
+        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(on ? vmViewProj : viewProj));
+        glUniform1f(uInvFogDist_, on ? 1e-6f : invFogDist);  // no fog on the gun
+    };
+    if (!viewBatches_.empty()) {
+        viewLayer(true);
+        DrawBatches(viewBatches_);
+        viewLayer(false);
+    } else {
+        glDepthRangef(kViewLayerDepth, 1.0f);
+    }
+
     DrawBatches(opaqueBatches_);
     // The floor last: where it is seen, it marks its pixels in the stencil for the shadows.
     glEnable(GL_STENCIL_TEST);
@@ -622,7 +657,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glUniformMatrix4fv(hFlatten_, 1, GL_FALSE, glm::value_ptr(flatten));
         glUniform3f(hEye_, cam.eye.x, cam.eye.y, cam.eye.z);
         glUniform3f(hFogColor_, fog.r, fog.g, fog.b);
-        glUniform1f(hFogDist_, sun.fogDistance);
+        glUniform1f(hInvFogDist_, invFogDist);
         glUniform4f(hColor_, 0.05f, 0.06f, 0.09f, 0.42f);
         glStencilFunc(GL_EQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
@@ -671,21 +706,13 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     DrawBatches(transparentBatches_);
     glDepthMask(GL_TRUE);
 
-    // The view layer: the held weapon over the world in its own depth range, kicked back by the recoil.
-    if (!viewBatches_.empty() || !effectBatches_.empty()) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        const float kick = list.weapon.recoil * 4.0f * kPi / 180.0f;
-        const glm::mat4 vmProj = glm::perspective(glm::radians(std::min(cam.fovY, 65.0f)), aspect, 0.01f, 20.0f);
-        const glm::mat4 vmViewProj = vmProj * glm::rotate(glm::mat4(1.0f), kick, glm::vec3(1, 0, 0)) * viewM;
-        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(vmViewProj));
-        glUniform1f(uFogDist_, 1e6f);
-        glDisable(GL_BLEND);
-        DrawBatches(viewBatches_);
-        // The effects glow over the gun.
-        glEnable(GL_BLEND);
+    // The view layer's effects glow over the gun and the world.
+    if (!effectBatches_.empty()) {
+        viewLayer(true);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         DrawBatches(effectBatches_);
     }
+    glDepthRangef(0.0f, 1.0f);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_CULL_FACE);
