@@ -166,7 +166,8 @@ void main() {
     float s = max(dot(d, uSun), 0.0);
     float s4 = s * s;
     s4 *= s4;
-    col += uSunColor * (pow(s, 900.0) * 1.5 + s4 * s4 * s4 * 0.18);
+    // The sun's disc, s to the 900th (exp(900 (s - 1)) is the same where it shows, near s = 1), and its halo.
+    col += uSunColor * (exp(900.0 * (s - 1.0)) * 1.5 + s4 * s4 * s4 * 0.18);
     fragColor = vec4(col, 1.0);
 }
 )";
