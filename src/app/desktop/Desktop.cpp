@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/SceneQuery.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
 #include "app/desktop/Screenshot.h"
@@ -44,34 +45,9 @@ constexpr float kLookPerPixel = 1.0f;
 
 using Clock = std::chrono::steady_clock;
 
-// The first shown, interactable button bound to `handler`; taps it. Returns whether one was found.
-bool TapHandler(const std::string& handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (Button* b : o->GetComponents<Button>()) {
-            if (!b->enabled() || !b->interactable) continue;
-            for (const auto& l : b->onClick.listeners())
-                if (l.name == handler) return b->Tap();
-        }
-    }
-    return false;
-}
-
-bool AnyButtonBound(const std::string& handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects())
-        for (Button* b : o->GetComponents<Button>())
-            for (const auto& l : b->onClick.listeners())
-                if (l.name == handler) return true;
-    return false;
-}
-
-// A mission is being played: the main camera carries a live player and game time runs.
+// A mission is being played: a live player and game time running.
 bool MissionRunning() {
-    GameObject* cam = MainCamera();
-    if (!cam) return false;
-    auto* rig = cam->GetComponent<CameraControl>();
-    if (!rig) return false;
-    FPSPlayer* p = rig->player();
+    FPSPlayer* p = app::FindPlayer();
     return p && !p->dead() && Time::timeScale() > 0.0f;
 }
 
@@ -121,8 +97,14 @@ private:
     bool missionRunning_ = false;
     Vec2 look_;
     bool fireDown_ = false, jumpDown_ = false, backDown_ = false;
-    std::vector<float> frameMs_;
-    long drawCalls_ = 0, triangles_ = 0, framesDrawn_ = 0;  // the world's, summed over the drawn frames
+    // Every frame's time (run + draw) and what the world's drawing of it sent.
+    struct FrameRecord {
+        float ms = 0.0f;
+        int drawCalls = 0;
+        long triangles = 0;
+    };
+    std::vector<FrameRecord> frames_;
+    FrameRecord frame_;
 };
 
 int App::Open() {
@@ -219,24 +201,23 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
             jumpDown_ = true;
             break;
         case SDLK_g:
-            TapHandler("WeaponEquipManager.ThrowGrenade");
+            app::TapButtonBoundTo("WeaponEquipManager.ThrowGrenade");
             break;
         case SDLK_h:
-            TapHandler("HealthButton_Script.addhealth");
+            app::TapButtonBoundTo("HealthButton_Script.addhealth");
             break;
         case SDLK_i:
         case SDLK_TAB:
             // The HUD's weapons button (its panel stops the game and frees the pointer).
-            TapHandler("LevelManager.InventoryButtonPressed");
+            app::TapButtonBoundTo("LevelManager.InventoryButtonPressed");
             break;
         case SDLK_q:
         case SDLK_e: {
             bool right = k.keysym.sym == SDLK_e;
             std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
-            if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
+            if (!app::TapButtonBoundTo(handler) && !app::AnyButtonBoundTo(handler) && MissionRunning()) {
                 // A scene without the switch buttons still lets the player change guns.
-                if (auto* rig = MainCamera()->GetComponent<CameraControl>())
-                    if (PlayerWeapons* pw = rig->weapons()) pw->SwitchWeapon(right);
+                if (PlayerWeapons* pw = app::FindPlayerWeapons()) pw->SwitchWeapon(right);
             }
             break;
         }
@@ -329,9 +310,8 @@ void App::DrawFrame() {
     view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
     render::Gather(scene_);
     world_.Draw(scene_, view);
-    drawCalls_ += world_.drawCalls();
-    triangles_ += world_.trianglesDrawn();
-    ++framesDrawn_;
+    frame_.drawCalls = world_.drawCalls();
+    frame_.triangles = world_.trianglesDrawn();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -372,7 +352,9 @@ bool App::SceneJustSwitched() {
 }
 
 void App::RecordFrameTime(Clock::time_point start) {
-    frameMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
+    frame_.ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+    frames_.push_back(frame_);
+    frame_ = FrameRecord{};
 }
 
 int App::RunInteractive() {
@@ -476,19 +458,25 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void App::PrintFrameStats() const {
-    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw).
+    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw),
+    // and the median draw calls and triangles of the world in them.
     const char* env = std::getenv("HM_FRAME_STATS");
     if (!env) return;
     long n = std::strtol(env, nullptr, 10);
-    if (n <= 0 || frameMs_.empty()) return;
-    std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frameMs_.size());
-    std::vector<float> last(frameMs_.end() - static_cast<std::ptrdiff_t>(count), frameMs_.end());
-    std::sort(last.begin(), last.end());
+    if (n <= 0 || frames_.empty()) return;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frames_.size());
+    std::vector<FrameRecord> last(frames_.end() - static_cast<std::ptrdiff_t>(count), frames_.end());
+    auto sortBy = [&](auto field) {
+        std::sort(last.begin(), last.end(), [&](const FrameRecord& a, const FrameRecord& b) { return a.*field < b.*field; });
+    };
+    sortBy(&FrameRecord::ms);
     std::fprintf(stderr, "[info] desktop frame time over %zu frames: median %.2f ms, p90 %.2f ms, max %.2f ms\n", count,
-                 last[count / 2], last[std::min(count - 1, count * 9 / 10)], last.back());
-    if (framesDrawn_ > 0)
-        std::fprintf(stderr, "[info] desktop world per frame: %ld draw calls, %ld triangles\n", drawCalls_ / framesDrawn_,
-                     triangles_ / framesDrawn_);
+                 last[count / 2].ms, last[std::min(count - 1, count * 9 / 10)].ms, last.back().ms);
+    sortBy(&FrameRecord::drawCalls);
+    const int drawCalls = last[count / 2].drawCalls;
+    sortBy(&FrameRecord::triangles);
+    std::fprintf(stderr, "[info] desktop world per frame: %d draw calls, %ld triangles\n", drawCalls,
+                 last[count / 2].triangles);
 }
 
 class WindowDriver : public app::FrameDriver {
