@@ -299,15 +299,17 @@ void App::DrawFrame() {
     placement_ = CanvasPlacement::Fit(static_cast<float>(ww), static_cast<float>(wh));
     const float px = static_cast<float>(dw) / static_cast<float>(ww), py = static_cast<float>(dh) / static_cast<float>(wh);
 
-    glViewport(0, 0, dw, dh);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     PixelRect view;
     view.x = static_cast<int>(placement_.offsetX * px + 0.5f);
     view.w = static_cast<int>(kCanvasWidth * placement_.scale * px + 0.5f);
     view.h = static_cast<int>(kCanvasHeight * placement_.scale * py + 0.5f);
     view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    if (view.x > 0 || view.y > 0 || view.w < dw || view.h < dh) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars (the world fills the view itself)
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     render::Gather(scene_);
     world_.Draw(scene_, view);
     frame_.drawCalls = world_.drawCalls();
