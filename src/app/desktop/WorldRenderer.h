@@ -5,11 +5,8 @@
 // depth test, then the transparent shapes and the held weapon in its own depth range.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "app/render/RenderList.h"
 
