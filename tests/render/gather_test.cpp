@@ -154,6 +154,32 @@ TEST_F(GatherTest, AHitTintsTheEnemyAndFadesOnTheClockWithoutAWindow) {
     }
 }
 
+TEST_F(GatherTest, AShotLightsTheArenaAroundThePlayerForAMoment) {
+    Mission("Mission 15", 60);
+    WeaponBehavior* gun = app::FindPlayerWeapons()->Current();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->kind, WeaponKind::Hitscan);
+    RenderList list;
+    render::Gather(list);
+    EXPECT_TRUE(list.lights.empty());
+    EXPECT_TRUE(list.effects.empty());
+
+    ASSERT_TRUE(gun->Fire());
+    render::Gather(list);
+    EXPECT_FLOAT_EQ(list.weapon.muzzle, 1.0f);
+    ASSERT_EQ(list.lights.size(), 1u);
+    EXPECT_LT(glm::distance(list.lights[0].position, list.camera.eye), 1e-4f);
+    EXPECT_GT(list.lights[0].color.r, list.lights[0].color.b);  // a warm flash
+    // A gun with a flash shape of its own shows it; one without gets the drawn star.
+    const bool star = !list.effects.empty() && list.effects[0].kind == render::EffectKind::MuzzleStar;
+    EXPECT_EQ(star, gun->muzzleObj == nullptr);
+
+    Seconds(0.1f);
+    render::Gather(list);
+    EXPECT_TRUE(list.lights.empty());
+    EXPECT_TRUE(list.effects.empty());
+}
+
 TEST_F(GatherTest, GatheringEveryFrameLeavesTheGameAsItWas) {
     // The same mission played twice from the same seed, once with a gather after every frame: the
     // dumps are the same.

@@ -66,7 +66,9 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uInvFogDist;
 uniform vec3 uEye;
-uniform float uMuzzle;
+uniform vec3 uPointPos;    // one point light (black: none)
+uniform vec3 uPointColor;
+uniform float uPointRange;
 out vec4 fragColor;
 void main() {
     float emissive = clamp(vLook.x, 0.0, 1.0);
@@ -98,7 +100,7 @@ void main() {
         base *= (0.94 + 0.06 * checker * near) * (1.0 - 0.18 * line * near);
     }
     vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill)) + uLightColor * specular;
-    lit += base * vec3(1.0, 0.75, 0.4) * uMuzzle * max(0.0, 1.0 - dist / 9.0) * 1.4;
+    lit += base * uPointColor * max(0.0, 1.0 - length(uPointPos - vWorld) / uPointRange);
     vec3 col = mix(lit, base, emissive);
     col = mix(col, vec3(1.0), clamp(vLook.y, 0.0, 1.0) * 0.85);
     float t = dist * uInvFogDist;
@@ -379,7 +381,9 @@ bool WorldRenderer::Init(std::string* error) {
     uFogColor_ = U("uFogColor");
     uInvFogDist_ = U("uInvFogDist");
     uEye_ = U("uEye");
-    uMuzzle_ = U("uMuzzle");
+    uPointPos_ = U("uPointPos");
+    uPointColor_ = U("uPointColor");
+    uPointRange_ = U("uPointRange");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
     hViewProj_ = H("uViewProj");
     hFlatten_ = H("uFlatten");
@@ -615,7 +619,15 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     const float invFogDist = 1.0f / std::max(sun.fogDistance, 1.0f);
     glUniform1f(uInvFogDist_, invFogDist);
     glUniform3f(uEye_, cam.eye.x, cam.eye.y, cam.eye.z);
-    glUniform1f(uMuzzle_, list.weapon.muzzle);
+    // The strongest point light (today the only one: the flash of the gun in hand).
+    const render::PointLight* point = nullptr;
+    for (const render::PointLight& p : list.lights)
+        if (!point || p.color.r + p.color.g + p.color.b > point->color.r + point->color.g + point->color.b) point = &p;
+    const render::PointLight none{cam.eye, Color{0, 0, 0, 1}, 1.0f};
+    if (!point) point = &none;
+    glUniform3f(uPointPos_, point->position.x, point->position.y, point->position.z);
+    glUniform3f(uPointColor_, point->color.r, point->color.g, point->color.b);
+    glUniform1f(uPointRange_, std::max(point->range, 0.01f));
 
     // The scene's meshes wind counter-clockwise seen from outside; the view turns the scene's
     // left-handed axes into OpenGL's right-handed ones, so on screen their fronts wind clockwise.

@@ -75,7 +75,8 @@ private:
 
     // Uniform locations.
     int uViewProj_ = -1, uToSun_ = -1, uFillDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-        uInvFogDist_ = -1, uEye_ = -1, uMuzzle_ = -1;
+        uInvFogDist_ = -1, uEye_ = -1, uPointPos_ = -1,
+        uPointColor_ = -1, uPointRange_ = -1;
     int hViewProj_ = -1, hFlatten_ = -1, hEye_ = -1, hFogColor_ = -1, hInvFogDist_ = -1, hColor_ = -1;
     int sF_ = -1, sR_ = -1, sU_ = -1, sHorizon_ = -1, sZenith_ = -1, sSun_ = -1, sSunColor_ = -1;
 

@@ -159,6 +159,11 @@ const WeaponBehavior* GatherCamera(RenderList& out) {
     out.weapon.present = true;
     out.weapon.recoil = std::clamp(w->recoil, 0.0f, 1.0f);
     if (w->kind == WeaponKind::Hitscan) out.weapon.muzzle = std::clamp(w->muzzleFlash / 0.06f, 0.0f, 1.0f);
+    if (out.weapon.muzzle > 0.0f) {
+        // The flash lights what is within a few metres of the player.
+        const float k = out.weapon.muzzle * 1.4f;
+        out.lights.push_back({c.eye, Color{k, 0.75f * k, 0.4f * k, 1.0f}, 9.0f});
+    }
     return w;
 }
 
@@ -194,6 +199,7 @@ void RenderList::Clear() {
     hasCamera = false;
     camera = ViewCamera{};
     sun = Sun{};
+    lights.clear();
     weapon = HeldWeapon{};
     meshes.clear();
     effects.clear();

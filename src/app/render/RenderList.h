@@ -59,11 +59,18 @@ struct Sun {
     float fogDistance = 140.0f;
 };
 
+// A light that brightens the lit shapes near it, falling off to nothing at its range.
+struct PointLight {
+    glm::vec3 position{0.0f};
+    Color color;  // its colour times its strength
+    float range = 1.0f;
+};
+
 // The gun in the player's hands (its shapes are the list's view-layer meshes).
 struct HeldWeapon {
     bool present = false;
     float recoil = 0.0f;  // 0..1, the muzzle's upward kick in the view layer
-    float muzzle = 0.0f;  // 0..1, a hitscan gun's flash lighting what is near
+    float muzzle = 0.0f;  // 0..1, a hitscan gun's flash (it lights what is near: a point light)
 };
 
 enum class EffectKind : std::uint8_t {
@@ -100,6 +107,7 @@ struct RenderList {
     bool hasCamera = false;
     ViewCamera camera;
     Sun sun;
+    std::vector<PointLight> lights;
     HeldWeapon weapon;
     std::vector<MeshInstance> meshes;  // world and view layer, in the scene's order
     std::vector<Effect> effects;
