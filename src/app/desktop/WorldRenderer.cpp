@@ -675,7 +675,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glUniform4f(hColor_, 0.05f, 0.06f, 0.09f, 0.42f);
         glStencilFunc(GL_EQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glDisable(GL_CULL_FACE);  // flattened, front and back lie on the floor alike
+        // Flattened, a closed shape's faces towards the sun and those away from it cover the same
+        // shadow, so culling still leaves all of it (and half the work).
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -684,7 +685,6 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glPolygonOffset(-2.0f, -2.0f);
         DrawBatches(shadowBatches_);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glUseProgram(program_);
     }
