@@ -60,6 +60,8 @@ public:
     int Open();
     void Close();
 
+    // Gives the open window the size the options ask for (1280x720 unless told otherwise).
+    void ApplyWindowSize();
     // Interactive play until the window closes or the game quits.
     int RunInteractive();
     // One frame of the window mode driven by a script.
@@ -124,8 +126,7 @@ int App::Open() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("Hundred Missions", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.windowWidth, options_.windowHeight,
+    window_ = SDL_CreateWindow("Hundred Missions", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr,
@@ -189,6 +190,14 @@ void App::Close() {
     window_ = nullptr;
     if (sdl_) SDL_Quit();
     sdl_ = false;
+}
+
+void App::ApplyWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w == options_.windowWidth && h == options_.windowHeight) return;
+    SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void App::KeyDown(const SDL_KeyboardEvent& k) {
@@ -496,6 +505,7 @@ private:
 int RunDesktop(const app::AppOptions& options) {
     App app(options);
     if (int rc = app.Open(); rc != 0) return rc;
+    app.ApplyWindowSize();
 
     int rc = app::kExitOk;
     if (!options.scriptPath.empty()) {
