@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/AppOptions.h"
 #include "app/Runner.h"
@@ -112,12 +114,8 @@ private:
     std::ostringstream trace_;
 };
 
-std::string TraceInProcess(const fs::path& script) {
-    static bool registered = false;
-    if (!registered) {
-        RegisterGame();
-        registered = true;
-    }
+std::string Trace(const fs::path& script) {
+    RegisterGame();
     TempDir dir;
     app::AppOptions options;
     options.headless = true;
@@ -150,6 +148,33 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// Plays the script in a child of this process, so that no state of the game's (its process-wide
+// switches, the registries) passes from one run to the next: each run starts as the game binary does.
+std::string TraceInProcess(const fs::path& script) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed\n";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string trace = Trace(script);
+        for (std::size_t done = 0; done < trace.size();) {
+            const ssize_t n = ::write(fds[1], trace.data() + done, trace.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string trace;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) trace.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) trace += "the traced run did not end cleanly\n";
+    return trace;
 }
 
 // Compares line by line and names the first line that differs.
