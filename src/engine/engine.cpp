@@ -349,10 +349,19 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     return out;
 }
 
+namespace {
+// The oldest shown object with the tag in the subtree (kept in `best`), without building a list.
+void OldestShownTagged(GameObject* o, std::string_view tag, GameObject*& best) {
+    if (o->destroyed()) return;
+    if (o->tag() == tag && (!best || EngineAccess::Id(o) < EngineAccess::Id(best)) && o->activeInHierarchy()) best = o;
+    for (GameObject* ch : o->children()) OldestShownTagged(ch, tag, best);
+}
+}  // namespace
+
 GameObject* FindWithTag(std::string_view tag) {
-    for (GameObject* o : FindGameObjectsWithTag(tag))
-        if (o->activeInHierarchy()) return o;
-    return nullptr;
+    GameObject* best = nullptr;
+    for (GameObject* r : engine::internal::S().roots) OldestShownTagged(r, tag, best);
+    return best;
 }
 
 namespace {

@@ -192,6 +192,12 @@ Vec3 WorldOrigin(const GameObject* o) {
     return t;
 }
 
+GameObject::MoveListener g_moveListener = nullptr;
+
+void TellMoved(GameObject* o) {
+    if (g_moveListener) g_moveListener(*o);
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------------
@@ -284,6 +290,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     setPosition(worldPos);
     setEulerAngles(worldRot);
+    TellMoved(this);
     engine::internal::OnShownChanged(this, wasShown);
 }
 
@@ -308,12 +315,13 @@ Vec3 GameObject::position() const { return WorldOrigin(this); }
 void GameObject::setPosition(const Vec3& world) {
     if (!parent_) {
         localPosition = world;
-        return;
+    } else {
+        Mat3 l;
+        Vec3 t;
+        WorldAffine(parent_, l, t);
+        localPosition = l.Inverse() * (world - t);
     }
-    Mat3 l;
-    Vec3 t;
-    WorldAffine(parent_, l, t);
-    localPosition = l.Inverse() * (world - t);
+    TellMoved(this);
 }
 
 Vec3 GameObject::eulerAngles() const { return EulerFromRotation(WorldRotation(this)); }
@@ -321,11 +329,14 @@ Vec3 GameObject::eulerAngles() const { return EulerFromRotation(WorldRotation(th
 void GameObject::setEulerAngles(const Vec3& world) {
     if (!parent_) {
         localEulerAngles = world;
-        return;
+    } else {
+        Mat3 local = WorldRotation(parent_).Transposed() * RotationFromEuler(world);
+        localEulerAngles = EulerFromRotation(local);
     }
-    Mat3 local = WorldRotation(parent_).Transposed() * RotationFromEuler(world);
-    localEulerAngles = EulerFromRotation(local);
+    TellMoved(this);
 }
+
+void GameObject::SetMoveListener(MoveListener listener) { g_moveListener = listener; }
 
 Vec3 GameObject::forward() const { return WorldRotation(this) * Vec3{0, 0, 1}; }
 Vec3 GameObject::right() const { return WorldRotation(this) * Vec3{1, 0, 0}; }

@@ -197,7 +197,7 @@ void AI::Update() {
 
     // Keep room around the other enemies.
     Vec3 sep;
-    for (Collider* c : Physics::AllColliders()) {
+    for (Collider* c : kit::CapsulesNear(me, spacing)) {
         GameObject* o = c->gameObject();
         if (!o || o == go || c->isTrigger || c->shape != ColliderShape::Capsule || !c->Live()) continue;
         if (!o->GetComponent<AI>()) continue;

@@ -66,6 +66,7 @@ private:
     bool dead_ = false;
     bool grounded_ = true;
     float verticalSpeed_ = 0.0f;
+    GameObject::Ref camera_;  // the object of the camera on the player, found once
 };
 
 // The camera rig, on the main camera: refers to the player object and to the player's weapon object

@@ -117,6 +117,12 @@ public:
     // Transforms a point from this object's local space to world space.
     Vec3 TransformPoint(const Vec3& local) const;
 
+    // The function told of every move made through setPosition, setEulerAngles, Translate or SetParent
+    // (the object's subtree moves with it), for caches of world positions such as the collision world's.
+    // Writes to the local fields above are not told: such a cache reads them again at the next frame.
+    using MoveListener = void (*)(GameObject& moved);
+    static void SetMoveListener(MoveListener listener);
+
     // UI placement: the authored rectangle on the 1280x720 canvas. A widget is drawn at this rectangle
     // shifted by its world position (x to the right, y upwards), so moving a widget "up" moves it up.
     bool hasRect = false;

@@ -5,6 +5,7 @@
 // per entry (leaving and entering again counts again).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -35,6 +36,10 @@ public:
 
     // Physics bookkeeping for triggers: the objects whose bodies are inside this trigger right now.
     std::vector<GameObject::Ref> occupants;
+
+private:
+    friend class PhysicsWorld;
+    std::uint32_t worldSlot_ = 0;  // this collider's entry in the collision world
 };
 
 struct RaycastHit {
