@@ -254,16 +254,19 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (destroyed_) return false;
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    if (shownAt_ == shownEpoch_) return shownCached_;
+    bool shown = !destroyed_;
+    for (const GameObject* o = this; o && shown; o = o->parent_) shown = o->activeSelf_;
+    shownCached_ = shown;
+    shownAt_ = shownEpoch_;
+    return shown;
 }
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool wasShown = activeInHierarchy();
     activeSelf_ = on;
+    ++shownEpoch_;
     engine::internal::OnShownChanged(this, wasShown);
 }
 
@@ -283,6 +286,7 @@ void GameObject::SetParent(GameObject* parent) {
         engine::internal::RemoveRoot(this);
     }
     parent_ = parent;
+    ++shownEpoch_;
     if (parent_) {
         parent_->children_.push_back(this);
     } else {

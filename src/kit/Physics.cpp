@@ -2,12 +2,12 @@
 //
 // The collision world keeps each collider's world shape (its bounds, and for a sphere or capsule its
 // upright segment) and files the shapes in a uniform grid over the ground plane, so that a query looks
-// only at the colliders near it. A shape is worked out again only when it may have changed: a move made
-// through the transform calls (setPosition, setEulerAngles, SetParent) marks the colliders of the moved
-// subtree, a new collider is marked, and the first query of each frame works out every shape again (so
-// direct writes to an object's local fields, or to a collider's own fields, count from the next frame).
-// A shape that leaves the cells it was filed under, and every new collider, waits in a short list that
-// every query looks at, until the grid is filed again at the next frame.
+// only at the colliders near it. A shape is worked out once, when the collider first takes part in a
+// query, and again only when its object moves: a move made through the transform calls (setPosition,
+// setEulerAngles, Translate, SetParent) marks the colliders of the moved subtree (the kit's own direct
+// writes tell the world through kit::BodyMoved). A shape that leaves the cells it was filed under, and
+// every new collider, waits in a short list that every query looks at, until the grid is filed again at
+// the next frame.
 //
 // Results are those of walking every collider in creation order, exactly: the colliders a query looks at
 // are visited in creation order (ties go to the older collider), and a body pushed farther than the
@@ -100,6 +100,27 @@ bool RayBox(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float&
     if (axisHit == 0) normal.x = sign;
     if (axisHit == 1) normal.y = sign;
     if (axisHit == 2) normal.z = sign;
+    return true;
+}
+
+// Whether the ray (unit direction) may come within rounding of the bounds before `tMax`: false only when
+// it surely passes beside them or beyond.
+bool RayNearBounds(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float tMax) {
+    constexpr float kRoom = 1e-3f;
+    float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
+    const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
+    const float mna[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, mxa[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
+    for (int i = 0; i < 3; ++i) {
+        if (da[i] == 0.0f) {
+            if (oa[i] < mna[i] || oa[i] > mxa[i]) return false;
+            continue;
+        }
+        float a = (mna[i] - oa[i]) / da[i], b = (mxa[i] - oa[i]) / da[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
     return true;
 }
 
@@ -229,22 +250,19 @@ public:
 
     // Brings every shape up to date; called at the start of each query.
     void Sync() {
+        if (!dirty_.empty()) {
+            Changed();
+            for (std::uint32_t slot : dirty_)
+                if (entries_[slot].collider) Refresh(slot);
+            dirty_.clear();
+        }
         const std::int64_t frame = Time::frameCount();
         if (frame != frame_) {
             frame_ = frame;
-            Changed();
-            for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
-                if (entries_[slot].collider) Refresh(slot);
-            dirty_.clear();
             if (!loose_.empty() || !goneSlots_.empty()) File();
-            return;
+        } else if (loose_.size() > kLooseLimit) {
+            File();
         }
-        if (dirty_.empty()) return;
-        Changed();
-        for (std::uint32_t slot : dirty_)
-            if (entries_[slot].collider) Refresh(slot);
-        dirty_.clear();
-        if (loose_.size() > kLooseLimit) File();
     }
 
     // Gathers the colliders that the next looks within the rectangle of the ground plane may need, so that
@@ -562,7 +580,7 @@ private:
     std::vector<std::uint32_t> dirty_, loose_, global_, triggers_;
     std::uint64_t lastOrder_ = 0;
     std::uint64_t stamp_ = 0;
-    std::int64_t frame_ = -1;
+    std::int64_t frame_ = -1;  // the frame of the last filing check
     float capsuleOffset_ = 0.0f;
 
     // The grid: cell (i, k) covers [gx0 + i cell, gx0 + (i + 1) cell) x [gz0 + k cell, ...); its shapes are
@@ -613,15 +631,18 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
         if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
         const Entry& e = world[slot];
+        // The shape first (most colliders along the way lie beside the ray), then whether it counts.
+        float t = 0.0f;
+        Vec3 n;
+        bool ok = e.box ? RayBox(origin, d, e.mn, e.mx, t, n)
+                        : RayNearBounds(origin, d, e.mn, e.mx, best) && RayUpright(origin, d, e.up, t, n);
+        if (!ok) return true;
         Collider* c = e.collider;
         if (!Blocking(c)) return true;
         const GameObject* go = c->gameObject();
         if (kit::InSubtree(go, ignoreA) || kit::InSubtree(go, ignoreB)) return true;
-        float t = 0.0f;
-        Vec3 n;
-        bool ok = e.box ? RayBox(origin, d, e.mn, e.mx, t, n) : RayUpright(origin, d, e.up, t, n);
         // The nearest, and of equally near ones the oldest.
-        if (ok && t <= best && (!found || t < best || (t == best && e.order < bestOrder))) {
+        if (t <= best && (!found || t < best || (t == best && e.order < bestOrder))) {
             best = t;
             bestOrder = e.order;
             found = true;

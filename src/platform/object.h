@@ -16,6 +16,7 @@
 //   OnDestroy when the object goes away.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -189,6 +190,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    // activeInHierarchy as last worked out, good while no object has been shown, hidden, moved in the
+    // tree or destroyed since (shownEpoch_ counts those changes).
+    mutable bool shownCached_ = false;
+    mutable std::uint64_t shownAt_ = 0;
+    static inline std::uint64_t shownEpoch_ = 1;
     bool everShown_ = false;
     std::uint64_t id_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
