@@ -15,7 +15,8 @@ namespace hm::kit {
 
 void FlashRenderers(GameObject* obj, float seconds) {
     if (!obj) return;
-    for (auto* r : obj->GetComponents<MeshRenderer>()) r->flash = seconds;
+    for (const auto& comp : obj->components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(comp.get())) r->flash = seconds;
     for (GameObject* ch : obj->children()) FlashRenderers(ch, seconds);
 }
 
