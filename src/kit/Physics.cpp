@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -250,12 +251,9 @@ public:
 
     // Brings every shape up to date; called at the start of each query.
     void Sync() {
-        if (!dirty_.empty()) {
-            Changed();
-            for (std::uint32_t slot : dirty_)
-                if (entries_[slot].collider) Refresh(slot);
-            dirty_.clear();
-        }
+        for (std::uint32_t slot : dirty_)
+            if (entries_[slot].collider) Refresh(slot);
+        dirty_.clear();
         const std::int64_t frame = Time::frameCount();
         if (frame != frame_) {
             frame_ = frame;
@@ -416,6 +414,12 @@ private:
     // Whatever was gathered may be out of date.
     void Changed() { gathered_ = nullptr; }
 
+    bool MeetsLastGather(const Vec3& mn, const Vec3& mx) const {
+        return !(mx.x < gx0Last_ || mn.x > gx1Last_ || mx.z < gz0Last_ || mn.z > gz1Last_);
+    }
+
+    static bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
     void Unlist(std::uint32_t slot) {
         Entry& e = entries_[slot];
         auto it = owners_.find(e.owner);
@@ -461,9 +465,15 @@ private:
         }
         const Vec3 w = c.WorldCenter();
         const Vec3 half = HalfExtents(c);
-        e.mn = w - half;
-        e.mx = w + half;
-        e.box = c.shape == ColliderShape::Box;
+        // The last gather stands unless this shape came into or left its rectangle (or changed kind).
+        const Vec3 mn = w - half, mx = w + half;
+        const bool box = c.shape == ColliderShape::Box;
+        if (gathered_ && (box != e.box || c.isTrigger != e.trigger || MeetsLastGather(e.mn, e.mx) || MeetsLastGather(mn, mx)) &&
+            !(SameBits(mn, e.mn) && SameBits(mx, e.mx) && box == e.box && c.isTrigger == e.trigger))
+            Changed();
+        e.mn = mn;
+        e.mx = mx;
+        e.box = box;
         if (!e.box) {
             e.up = UprightAt(c, w);
             if (c.shape == ColliderShape::Capsule)
@@ -659,9 +669,9 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
 // Pushes a capsule (feet at p) out of the walls around it: boxes that rise above a step, and other
 // upright bodies it shares height with.
 void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float height) {
+    // Whether the collider counts (after the shape test: most of those near are not touched).
+    auto counts = [&](const Entry& e) { return Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self); };
     World().WalkNear(p, radius, [&](const Entry& e) {
-        Collider* c = e.collider;
-        if (!Blocking(c) || kit::InSubtree(c->gameObject(), self)) return;
         if (e.box) {
             const Vec3 &mn = e.mn, &mx = e.mx;
             if (mn.y >= p.y + height || mx.y <= p.y + kStepHeight) return;  // above the head or a step
@@ -669,7 +679,7 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
             float qz = std::clamp(p.z, mn.z, mx.z);
             float dx = p.x - qx, dz = p.z - qz;
             float dist2 = dx * dx + dz * dz;
-            if (dist2 >= radius * radius) return;
+            if (dist2 >= radius * radius || !counts(e)) return;
             if (dist2 > 1e-10f) {
                 float dist = std::sqrt(dist2);
                 float push = radius - dist;
@@ -690,7 +700,7 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
             float dx = p.x - o.x, dz = p.z - o.z;
             float minDist = radius + o.r;
             float dist2 = dx * dx + dz * dz;
-            if (dist2 >= minDist * minDist) return;
+            if (dist2 >= minDist * minDist || !counts(e)) return;
             if (dist2 > 1e-10f) {
                 float dist = std::sqrt(dist2);
                 p.x += dx / dist * (minDist - dist);
@@ -708,10 +718,8 @@ float SupportBelow(const GameObject* self, Vec3 p, float radius, float fromY) {
     float ground = 0.0f;
     float r2 = (radius - 0.02f) * (radius - 0.02f);
     World().WalkNear(p, radius, [&](const Entry& e) {
-        Collider* c = e.collider;
-        if (!e.box || !Blocking(c) || kit::InSubtree(c->gameObject(), self)) return;
-        if (e.mx.y > fromY + kStepHeight || e.mx.y <= ground) return;
-        if (RectDist2(p.x, p.z, e.mn, e.mx) < r2) ground = e.mx.y;
+        if (!e.box || e.mx.y > fromY + kStepHeight || e.mx.y <= ground || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
+        if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ground = e.mx.y;
     });
     return ground;
 }
@@ -721,10 +729,8 @@ float CeilingAbove(const GameObject* self, Vec3 p, float radius, float headY) {
     float ceiling = std::numeric_limits<float>::infinity();
     float r2 = (radius - 0.02f) * (radius - 0.02f);
     World().WalkNear(p, radius, [&](const Entry& e) {
-        Collider* c = e.collider;
-        if (!e.box || !Blocking(c) || kit::InSubtree(c->gameObject(), self)) return;
-        if (e.mn.y < headY - kEps || e.mn.y >= ceiling) return;
-        if (RectDist2(p.x, p.z, e.mn, e.mx) < r2) ceiling = e.mn.y;
+        if (!e.box || e.mn.y < headY - kEps || e.mn.y >= ceiling || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
+        if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ceiling = e.mn.y;
     });
     return ceiling;
 }
