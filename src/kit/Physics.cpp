@@ -237,11 +237,18 @@ public:
         if (e.owner) Unlist(slot);
         e.collider = nullptr;
         goneSlots_.push_back(slot);
+        lastMoved_ = nullptr;
         Changed();
     }
 
     // The transform listener: the colliders of the moved subtree are worked out again before the next query.
-    static void Moved(GameObject& o) { Get().MarkSubtree(o); }
+    static void Moved(GameObject& o) {
+        PhysicsWorld& world = Get();
+        // Moved again before any query: its colliders, and any that joined its subtree since, are marked.
+        if (&o == world.lastMoved_) return;
+        world.lastMoved_ = &o;
+        world.MarkSubtree(o);
+    }
 
     void MarkSubtree(const GameObject& o) {
         if (auto it = owners_.find(&o); it != owners_.end())
@@ -251,6 +258,7 @@ public:
 
     // Brings every shape up to date; called at the start of each query.
     void Sync() {
+        lastMoved_ = nullptr;
         for (std::uint32_t slot : dirty_)
             if (entries_[slot].collider) Refresh(slot);
         dirty_.clear();
@@ -263,10 +271,11 @@ public:
         }
     }
 
-    // Gathers the colliders that the next looks within the rectangle of the ground plane may need, so that
-    // they find them gathered already (a moving body's several looks around its path).
-    void Prefetch(float x0, float z0, float x1, float z1) {
-        Gather(x0, z0, x1, z1, 0, walk_);
+    // Gathers what the walks within `reach` of a point that travels up to `travel` from `p` may need, so
+    // that they find it gathered already (a moving body's several looks along its way).
+    void Prefetch(const Vec3& p, float reach, float travel) {
+        const float r = reach + travel + kSlack + kMargin;
+        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_);
     }
 
     // Takes, into `out` and in creation order, the colliders created after `after` whose bounds meet the
@@ -400,11 +409,12 @@ public:
     const std::vector<std::uint32_t>& triggers() const { return triggers_; }
 
 private:
-    static constexpr float kSlack = 0.5f;         // how far a walked point may stray before gathering again
+    static constexpr float kSlack = 0.25f;        // how far a walked point may stray before gathering again
     static constexpr float kMargin = 0.01f;       // rounding room around every look
     static constexpr float kFileRoom = 0.3f;      // room around a moving shape's filed rectangle
     static constexpr float kCell = 2.0f;          // the grid's cell size
-    static constexpr float kUnfiledSize = 64.0f;  // wider shapes (the floor, the walls) are looked at always
+    static constexpr float kBoundsSize = 512.0f;  // wider shapes do not count towards the grid's bounds
+    static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
     static constexpr int kMaxCells = 256;         // per side of the grid
     static constexpr std::size_t kLooseLimit = 64;
     static constexpr float kFarRay = 1e6f;
@@ -528,7 +538,14 @@ private:
         loose_.clear();
         global_.clear();
 
-        // Each shape's rectangle, and the grid's bounds over those it files.
+        // Each shape's rectangle, and the grid's bounds over those it may file.
+        auto unfile = [&](std::uint32_t slot) {
+            Entry& e = entries_[slot];
+            global_.push_back(slot);
+            // Never outside its rectangle: it stays looked at by every query.
+            e.fx0 = e.fz0 = -std::numeric_limits<float>::infinity();
+            e.fx1 = e.fz1 = std::numeric_limits<float>::infinity();
+        };
         float bx0 = std::numeric_limits<float>::infinity(), bz0 = bx0, bx1 = -bx0, bz1 = -bx0;
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
             Entry& e = entries_[slot];
@@ -538,13 +555,8 @@ private:
             e.fz0 = e.mn.z - room;
             e.fx1 = e.mx.x + room;
             e.fz1 = e.mx.z + room;
-            const bool fileable = std::isfinite(e.fx0) && std::isfinite(e.fz0) && std::isfinite(e.fx1) &&
-                                  std::isfinite(e.fz1) && e.fx1 - e.fx0 <= kUnfiledSize && e.fz1 - e.fz0 <= kUnfiledSize;
-            if (!fileable) {
-                global_.push_back(slot);
-                // Never outside its rectangle: it stays looked at by every query.
-                e.fx0 = e.fz0 = -std::numeric_limits<float>::infinity();
-                e.fx1 = e.fz1 = std::numeric_limits<float>::infinity();
+            if (!(e.fx1 - e.fx0 <= kBoundsSize && e.fz1 - e.fz0 <= kBoundsSize)) {  // huge, or not a number
+                unfile(slot);
                 continue;
             }
             bx0 = std::min(bx0, e.fx0);
@@ -552,36 +564,41 @@ private:
             bx1 = std::max(bx1, e.fx1);
             bz1 = std::max(bz1, e.fz1);
         }
-        SortByOrder(global_);
-        if (bx0 > bx1) {
-            nx_ = nz_ = 0;
-            cellStart_.assign(1, 0);
-            cellItems_.clear();
-            return;
+        nx_ = nz_ = 0;
+        if (bx0 <= bx1) {
+            cell_ = std::max({kCell, (bx1 - bx0) / kMaxCells, (bz1 - bz0) / kMaxCells});
+            gx0_ = bx0;
+            gz0_ = bz0;
+            nx_ = std::clamp(static_cast<int>(std::ceil((bx1 - bx0) / cell_)), 1, kMaxCells);
+            nz_ = std::clamp(static_cast<int>(std::ceil((bz1 - bz0) / cell_)), 1, kMaxCells);
         }
-        cell_ = std::max({kCell, (bx1 - bx0) / kMaxCells, (bz1 - bz0) / kMaxCells});
-        gx0_ = bx0;
-        gz0_ = bz0;
-        nx_ = std::clamp(static_cast<int>(std::ceil((bx1 - bx0) / cell_)), 1, kMaxCells);
-        nz_ = std::clamp(static_cast<int>(std::ceil((bz1 - bz0) / cell_)), 1, kMaxCells);
 
-        // Counting sort of the shapes into their cells.
+        // Counting sort of the shapes into their cells; one over too many cells (the floor) is looked at
+        // by every query instead.
         const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
         cellStart_.assign(cells + 1, 0);
-        auto forCells = [&](const Entry& e, auto&& fn) {
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            Entry& e = entries_[slot];
             int i0, i1, k0, k1;
-            if (!CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) return;
+            if (!e.collider || !std::isfinite(e.fx0) || !CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) continue;
+            if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells) {
+                unfile(slot);
+                continue;
+            }
             for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) fn(static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i));
-        };
-        auto filed = [&](const Entry& e) { return e.collider && std::isfinite(e.fx0) && std::isfinite(e.fx1); };
-        for (const Entry& e : entries_)
-            if (filed(e)) forCells(e, [&](std::size_t cell) { ++cellStart_[cell + 1]; });
+                for (int i = i0; i <= i1; ++i) ++cellStart_[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i) + 1];
+        }
+        SortByOrder(global_);
         for (std::size_t cell = 0; cell < cells; ++cell) cellStart_[cell + 1] += cellStart_[cell];
         cellItems_.resize(cellStart_[cells]);
         fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
-            if (filed(entries_[slot])) forCells(entries_[slot], [&](std::size_t cell) { cellItems_[fill_[cell]++] = slot; });
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            const Entry& e = entries_[slot];
+            int i0, i1, k0, k1;
+            if (!e.collider || !std::isfinite(e.fx0) || !CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) continue;
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) cellItems_[fill_[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = slot;
+        }
     }
 
     std::vector<Collider*> registry_;  // creation order
@@ -600,6 +617,7 @@ private:
     std::vector<std::uint32_t> cellStart_{0}, cellItems_, fill_;
 
     std::unordered_map<const GameObject*, std::uint32_t> owners_;  // an object's first collider
+    const GameObject* lastMoved_ = nullptr;                         // marked since the last query
 
     std::vector<std::uint32_t> walk_;
     std::vector<Collider*> near_;
@@ -762,7 +780,6 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
     const std::uint64_t newest = triggers.empty() ? 0 : world[triggers.back()].order;
     std::uint64_t seen = 0;
     for (;;) {
-        world.Sync();
         auto next = std::upper_bound(triggers.begin(), triggers.end(), seen,
                                      [&](std::uint64_t order, std::uint32_t s) { return order < world[s].order; });
         if (next == triggers.end() || world[*next].order > newest) break;
@@ -777,6 +794,7 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
         if (inside && it == occ.end()) {
             occ.emplace_back(self);
             FireEntries(self, t);
+            world.Sync();  // the handlers may have moved or made colliders
         } else if (!inside && it != occ.end()) {
             occ.erase(it);
         }
@@ -867,8 +885,7 @@ Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, floa
     float sx = hx / steps, sz = hz / steps, sy = delta.y / steps;
     bool onGround = false;
     // One gather serves every look along the way.
-    const float around = radius + hlen + 1.0f;
-    World().Prefetch(p.x - around, p.z - around, p.x + around, p.z + around);
+    World().Prefetch(p, radius, hlen);
     // Start out of any overlap (a body spawned against cover, or pushed by another one).
     ResolveHorizontal(self, p, radius, height);
     for (int i = 0; i < steps; ++i) {
