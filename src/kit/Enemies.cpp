@@ -109,13 +109,17 @@ constexpr float kEyeHeight = 1.55f;
 constexpr float kCornerMargin = 0.35f;
 constexpr float kWaypointReached = 0.3f;
 
-FPSPlayer* FindPlayer(GameObject::Ref& cache) {
+// The shown player, found by its tag once and kept while it stays shown (with its controller: an
+// object keeps its components for as long as it lives).
+FPSPlayer* FindPlayer(GameObject::Ref& cache, FPSPlayer*& controller) {
     GameObject* p = cache.get();
     if (!p || !p->activeInHierarchy()) {
         p = FindWithTag("Player");
         cache = GameObject::Ref(p);
+        controller = nullptr;
     }
-    return p ? p->GetComponent<FPSPlayer>() : nullptr;
+    if (p && !controller) controller = p->GetComponent<FPSPlayer>();
+    return p ? controller : nullptr;
 }
 
 }  // namespace
@@ -130,7 +134,7 @@ void AI::Update() {
     if (Time::timeScale() <= 0.0f || dt <= 0.0f) return;
     GameObject* go = gameObject();
     if (auto* cd = go->GetComponent<CharacterDamage>(); cd && cd->dead()) return;
-    FPSPlayer* player = FindPlayer(player_);
+    FPSPlayer* player = FindPlayer(player_, playerController_);
     if (!player || player->dead()) return;
     GameObject* pgo = player->gameObject();
 

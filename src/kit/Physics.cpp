@@ -416,7 +416,7 @@ private:
     static constexpr float kBoundsSize = 512.0f;  // wider shapes do not count towards the grid's bounds
     static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
     static constexpr int kMaxCells = 256;         // per side of the grid
-    static constexpr std::size_t kLooseLimit = 64;
+    static constexpr std::size_t kLooseLimit = 16;
     static constexpr float kFarRay = 1e6f;
 
     PhysicsWorld() { GameObject::SetMoveListener(&PhysicsWorld::Moved); }

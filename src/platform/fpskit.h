@@ -296,6 +296,7 @@ private:
     Vec3 waypoint_;
     const Collider* waypointBox_ = nullptr;
     GameObject::Ref player_;
+    FPSPlayer* playerController_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------------
