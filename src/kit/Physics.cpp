@@ -15,10 +15,10 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "kit/KitUtil.h"
 #include "platform/timing.h"
@@ -176,6 +176,68 @@ bool RayUpright(const Vec3& o, const Vec3& d, const Upright& u, float& tHit, Vec
 
 bool Blocking(const Collider* c) { return !c->isTrigger && c->Live(); }
 
+// Objects with colliders and a number for each (their first collider): open addressing with linear
+// probing and removal by shifting back, so that a moved object's colliders are found in a probe or two.
+class OwnerTable {
+public:
+    std::uint32_t* Find(const GameObject* o) {
+        if (cells_.empty()) return nullptr;
+        for (std::size_t i = Home(o);; i = (i + 1) & mask_) {
+            if (cells_[i].key == o) return &cells_[i].value;
+            if (!cells_[i].key) return nullptr;
+        }
+    }
+    // The number of `o`, set to `value` when it had none (`added`).
+    std::uint32_t& Emplace(const GameObject* o, std::uint32_t value, bool& added) {
+        if ((size_ + 1) * 2 > cells_.size()) Grow();
+        std::size_t i = Home(o);
+        while (cells_[i].key && cells_[i].key != o) i = (i + 1) & mask_;
+        added = !cells_[i].key;
+        if (added) {
+            cells_[i] = Cell{o, value};
+            ++size_;
+        }
+        return cells_[i].value;
+    }
+    void Erase(const GameObject* o) {
+        std::size_t i = Home(o);
+        while (cells_[i].key != o) i = (i + 1) & mask_;
+        // Shift back the cells after it whose home lies at or before the hole.
+        for (std::size_t j = (i + 1) & mask_; cells_[j].key; j = (j + 1) & mask_) {
+            const std::size_t home = Home(cells_[j].key);
+            if (((j - home) & mask_) >= ((j - i) & mask_)) {
+                cells_[i] = cells_[j];
+                i = j;
+            }
+        }
+        cells_[i] = Cell{};
+        --size_;
+    }
+
+private:
+    struct Cell {
+        const GameObject* key = nullptr;
+        std::uint32_t value = 0;
+    };
+    std::size_t Home(const GameObject* o) const {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        std::vector<Cell> old = std::move(cells_);
+        const std::size_t n = old.empty() ? 256 : old.size() * 2;
+        cells_.assign(n, Cell{});
+        mask_ = n - 1;
+        shift_ = 64 - static_cast<int>(std::countr_zero(n));
+        size_ = 0;
+        bool added = false;
+        for (const Cell& c : old)
+            if (c.key) Emplace(c.key, c.value, added);
+    }
+    std::vector<Cell> cells_;
+    std::size_t mask_ = 0, size_ = 0;
+    int shift_ = 64;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -251,8 +313,8 @@ public:
     }
 
     void MarkSubtree(const GameObject& o) {
-        if (auto it = owners_.find(&o); it != owners_.end())
-            for (std::uint32_t slot = it->second; slot != kNone; slot = entries_[slot].nextOfOwner) MarkDirty(slot);
+        if (const std::uint32_t* first = owners_.Find(&o))
+            for (std::uint32_t slot = *first; slot != kNone; slot = entries_[slot].nextOfOwner) MarkDirty(slot);
         for (const GameObject* ch : o.children()) MarkSubtree(*ch);
     }
 
@@ -432,12 +494,12 @@ private:
 
     void Unlist(std::uint32_t slot) {
         Entry& e = entries_[slot];
-        auto it = owners_.find(e.owner);
-        if (it->second == slot) {
-            if (e.nextOfOwner == kNone) owners_.erase(it);
-            else it->second = e.nextOfOwner;
+        std::uint32_t& first = *owners_.Find(e.owner);
+        if (first == slot) {
+            if (e.nextOfOwner == kNone) owners_.Erase(e.owner);
+            else first = e.nextOfOwner;
         } else {
-            std::uint32_t s = it->second;
+            std::uint32_t s = first;
             while (entries_[s].nextOfOwner != slot) s = entries_[s].nextOfOwner;
             entries_[s].nextOfOwner = e.nextOfOwner;
         }
@@ -466,10 +528,11 @@ private:
         if (e.owner != c.gameObject()) {  // listed under its object from its first shape on
             if (e.owner) Unlist(slot);
             if ((e.owner = c.gameObject())) {
-                auto [it, added] = owners_.try_emplace(e.owner, slot);
+                bool added = false;
+                std::uint32_t& first = owners_.Emplace(e.owner, slot, added);
                 if (!added) {
-                    e.nextOfOwner = it->second;
-                    it->second = slot;
+                    e.nextOfOwner = first;
+                    first = slot;
                 }
             }
         }
@@ -616,7 +679,7 @@ private:
     int nx_ = 0, nz_ = 0;
     std::vector<std::uint32_t> cellStart_{0}, cellItems_, fill_;
 
-    std::unordered_map<const GameObject*, std::uint32_t> owners_;  // an object's first collider
+    OwnerTable owners_;                                             // an object's first collider
     const GameObject* lastMoved_ = nullptr;                         // marked since the last query
 
     std::vector<std::uint32_t> walk_;
