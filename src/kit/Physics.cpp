@@ -722,6 +722,7 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
         if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
         const Entry& e = world[slot];
+        if (e.owner && (e.owner == ignoreA || e.owner == ignoreB)) return true;  // the ends' own bodies
         // The shape first (most colliders along the way lie beside the ray), then whether it counts.
         float t = 0.0f;
         Vec3 n;
@@ -753,6 +754,7 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
     // Whether the collider counts (after the shape test: most of those near are not touched).
     auto counts = [&](const Entry& e) { return Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self); };
     World().WalkNear(p, radius, [&](const Entry& e) {
+        if (e.owner && e.owner == self) return;  // its own body
         if (e.box) {
             const Vec3 &mn = e.mn, &mx = e.mx;
             if (mn.y >= p.y + height || mx.y <= p.y + kStepHeight) return;  // above the head or a step
