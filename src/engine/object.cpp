@@ -253,8 +253,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     engine::internal::RegisterComponent(raw);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (shownAt_ == shownEpoch_) return shownCached_;
+bool GameObject::WorkOutShown() const {
     bool shown = !destroyed_;
     for (const GameObject* o = this; o && shown; o = o->parent_) shown = o->activeSelf_;
     shownCached_ = shown;

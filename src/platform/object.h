@@ -95,7 +95,7 @@ public:
     std::string Path() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return shownAt_ == shownEpoch_ ? shownCached_ : WorkOutShown(); }
     void SetActive(bool on);
 
     // True once Destroy has been called on this object or an ancestor (it goes away at the frame's end).
@@ -182,6 +182,7 @@ private:
     friend struct EngineAccess;
     explicit GameObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> c);
+    bool WorkOutShown() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
