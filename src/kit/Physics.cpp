@@ -318,12 +318,18 @@ public:
         for (const GameObject* ch : o.children()) MarkSubtree(*ch);
     }
 
-    // Brings every shape up to date; called at the start of each query.
-    void Sync() {
+    // Brings every shape up to date; called at the start of each query. Those of `passedOver` and its
+    // subtree may wait, for the looks of its own move that pass over them anyway.
+    void Sync(const GameObject* passedOver = nullptr) {
         lastMoved_ = nullptr;
-        for (std::uint32_t slot : dirty_)
-            if (entries_[slot].collider) Refresh(slot);
-        dirty_.clear();
+        std::size_t waiting = 0;
+        for (std::uint32_t slot : dirty_) {
+            const Entry& e = entries_[slot];
+            if (!e.collider) continue;
+            if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) dirty_[waiting++] = slot;
+            else Refresh(slot);
+        }
+        dirty_.resize(waiting);
         const std::int64_t frame = Time::frameCount();
         if (frame != frame_) {
             frame_ = frame;
@@ -838,7 +844,7 @@ void FireEntries(GameObject* self, Collider* trigger) {
 void UpdateTriggerShape(GameObject* self, const Upright& body) {
     if (!self) return;
     PhysicsWorld& world = World();
-    world.Sync();
+    world.Sync(self);  // a trigger of the body's own is passed over, its own shape is `body`
     // The triggers of this moment in creation order; an entry handler may create or remove colliders, so
     // each step looks up the next one after the last seen (those created meanwhile are not visited).
     const auto& triggers = world.triggers();
@@ -858,8 +864,9 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
         bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
         if (inside && it == occ.end()) {
             occ.emplace_back(self);
+            world.Sync();  // the handlers see every shape as it stands
             FireEntries(self, t);
-            world.Sync();  // the handlers may have moved or made colliders
+            world.Sync(self);  // and may have moved or made colliders
         } else if (!inside && it != occ.end()) {
             occ.erase(it);
         }
@@ -938,7 +945,7 @@ Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, floa
 
 Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, float radius, float height,
                  bool* grounded) {
-    World().Sync();
+    World().Sync(self);  // every look below passes over the body's own colliders
     Vec3 p = position;
     if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(delta.z)) {
         if (grounded) *grounded = p.y <= SupportBelow(self, p, radius, p.y) + kEps;
