@@ -7,7 +7,7 @@
 // setEulerAngles, Translate, SetParent) marks the colliders of the moved subtree (the kit's own direct
 // writes tell the world through kit::BodyMoved). A shape that leaves the cells it was filed under, and
 // every new collider, waits in a short list that every query looks at, until the grid is filed again at
-// the next frame.
+// the next frame (or sooner, when many wait).
 //
 // Results are those of walking every collider in creation order, exactly: the colliders a query looks at
 // are visited in creation order (ties go to the older collider), and a body pushed farther than the
