@@ -29,12 +29,22 @@ void FPSPlayer::ApplyDamage(float damage) {
     if (!(damage > 0.0f)) return;  // nothing to take (also keeps a NaN out of the hit points)
     hitPoints = std::max(0.0f, hitPoints - damage);
     sinceLastHit = 0.0f;
+    lastHitHasSource = false;
     PlayClipAtPoint(hurtSound, gameObject() ? gameObject()->position() : Vec3{});
     if (hitPoints > 0.0f) return;
     dead_ = true;
     if (levelLoadFade) {
         levelLoadFade->fadeColor = Color{0.0f, 0.0f, 0.0f, 1.0f};
         levelLoadFade->FadeOut(1.2f);
+    }
+}
+
+void FPSPlayer::ApplyDamageFrom(float damage, const Vec3& source) {
+    const float before = hitPoints;
+    ApplyDamage(damage);
+    if (hitPoints < before) {
+        lastHitSource = source;
+        lastHitHasSource = true;
     }
 }
 
@@ -52,8 +62,14 @@ void FPSPlayer::Update() {
     }
     // Walking follows the view's heading: the yaw of the camera on the player (the look turns the
     // player's body with it), or the body's own without one.
-    Camera* cam = go->GetComponentInChildren<Camera>();
-    float yaw = (cam ? cam->gameObject() : go)->eulerAngles().y;
+    // The camera found first stays while it is on the player.
+    GameObject* camObj = camera_.get();
+    if (!camObj || !kit::InSubtree(camObj, go) || !camObj->GetComponent<Camera>()) {
+        Camera* cam = go->GetComponentInChildren<Camera>();
+        camObj = cam ? cam->gameObject() : nullptr;
+        camera_ = GameObject::Ref(camObj);
+    }
+    float yaw = (camObj ? camObj : go)->eulerAngles().y;
     Vec3 dir = kit::YawRight(yaw) * m.x + kit::YawForward(yaw) * m.y;
 
     if (grounded_ && Input::JumpDown()) {
@@ -63,8 +79,9 @@ void FPSPlayer::Update() {
     verticalSpeed_ -= gravity * dt;
 
     float radius = 0.4f, height = 1.8f;
-    for (Collider* c : go->GetComponents<Collider>()) {
-        if (c->shape == ColliderShape::Capsule && !c->isTrigger) {
+    for (const auto& comp : go->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && c->shape == ColliderShape::Capsule && !c->isTrigger) {
             radius = c->radius;
             height = c->height;
             break;
@@ -110,10 +127,12 @@ void SmoothMouseLook::Update() {
         if (FPSPlayer* p = ctl->player(); p && p->dead()) return;
     }
     Vec2 raw = Input::LookDelta();
+    if (invertY) raw.y = -raw.y;
     Vec2 target{raw.x * sensitivity * degreesPerUnit, raw.y * sensitivity * degreesPerUnit};
     // Share of the remaining turn taken this frame. 0 (no setting stored) counts as no smoothing.
     float k = 1.0f;
-    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f) k = 1.0f - Pow(1.0f - smoothSpeed, dt * 60.0f);
+    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f && !Input::LookUnsmoothed())
+        k = 1.0f - Pow(1.0f - smoothSpeed, dt * 60.0f);
     smoothed_.x += (target.x - smoothed_.x) * k;
     smoothed_.y += (target.y - smoothed_.y) * k;
     if (!std::isfinite(smoothed_.x) || !std::isfinite(smoothed_.y)) smoothed_ = Vec2{};

@@ -15,7 +15,9 @@ namespace hm::kit {
 
 void FlashRenderers(GameObject* obj, float seconds) {
     if (!obj) return;
-    for (auto* r : obj->GetComponents<MeshRenderer>()) r->flash = seconds;
+    const double until = Time::realtimeSinceStartup() + seconds;
+    for (const auto& comp : obj->components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(comp.get())) r->flashUntil = until;
     for (GameObject* ch : obj->children()) FlashRenderers(ch, seconds);
 }
 
@@ -63,20 +65,7 @@ void GrenadeBody::Update() {
             velocity.x *= 0.7f;
             velocity.z *= 0.7f;
         }
-        for (Collider* c : Physics::AllColliders()) {  // cover
-            if (c->isTrigger || c->shape != ColliderShape::Box || !c->Live()) continue;
-            Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
-            Vec3 q{std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y), std::clamp(p.z, mn.z, mx.z)};
-            Vec3 d = p - q;
-            float l = d.Length();
-            if (l >= radius) continue;
-            Vec3 normal = l > 1e-5f ? d / l : Vec3{0.0f, 1.0f, 0.0f};
-            if (l <= 1e-5f) q = Vec3{p.x, mx.y, p.z};
-            p = q + normal * radius;
-            float vn = Dot(velocity, normal);
-            if (vn < 0.0f) velocity -= normal * (1.4f * vn);
-            velocity *= 0.8f;
-        }
+        BounceOffCover(p, velocity, radius);  // cover
     }
     go->setPosition(p);
     Physics::UpdateTriggers(go, p, radius);
@@ -131,7 +120,7 @@ void GrenadeBody::Explode() {
         float d = Distance(c, chest);
         if (d < explosionRadius && Physics::LineOfSight(c + Vec3{0.0f, 0.25f, 0.0f}, chest, go, pgo)) {
             float share = std::clamp(1.0f - d / std::max(0.01f, explosionRadius), 0.25f, 1.0f);
-            p->ApplyDamage(explosionDamage * 0.5f * share);
+            p->ApplyDamageFrom(explosionDamage * 0.5f * share, c);
         }
     }
     Destroy(go);
@@ -154,6 +143,7 @@ void RagdollFall::Update() {
     if (angle >= 90.0f || dt <= 0.0f) return;
     angle = std::min(90.0f, angle + 240.0f * dt);
     gameObject()->localEulerAngles.x = angle;
+    BodyMoved(*gameObject());
 }
 
 void ExplosionFlash::Update() {

@@ -56,6 +56,16 @@ public:
     bool dead() const { return dead_; }
     // Seconds since the last damage taken (the front-end's red flash); large when never hit.
     float sinceLastHit = 1e9f;
+    // ApplyDamage with the point the hit came from (an enemy's gun, a grenade), kept for the HUD's
+    // damage-direction arrows. Damage taken through plain ApplyDamage has no source.
+    void ApplyDamageFrom(float damage, const Vec3& source);
+    Vec3 lastHitSource;
+    bool lastHitHasSource = false;
+    // The hits this player landed on live enemies (counted by the enemies' damage routine), for the HUD's
+    // hit marker: all of them, those on a head's hit location (explosions aside), and those that killed.
+    int hitsLanded = 0;
+    int headHitsLanded = 0;
+    int killsLanded = 0;
 
     bool grounded() const { return grounded_; }
 
@@ -66,6 +76,7 @@ private:
     bool dead_ = false;
     bool grounded_ = true;
     float verticalSpeed_ = 0.0f;
+    GameObject::Ref camera_;  // the object of the camera on the player, found once
 };
 
 // The camera rig, on the main camera: refers to the player object and to the player's weapon object
@@ -86,11 +97,14 @@ public:
 // share of the remaining turn taken per 1/60 s (1 = no smoothing). A smoothing speed of 0 or less (a
 // store without the setting) is taken as no smoothing, so the view never freezes. Pitch is clamped to
 // minimumPitch..maximumPitch (positive pitch looks down). The view holds still while the game is frozen.
+// With invertY the vertical look turns the other way; a look delta the input marks as unsmoothed
+// (Input::LookUnsmoothed) is taken whole in its frame.
 class SmoothMouseLook : public Component {
 public:
     static constexpr float degreesPerUnit = 0.1f;
     float sensitivity = 3.0f;
     float smoothSpeed = 0.3f;
+    bool invertY = false;
     float minimumPitch = -80.0f;
     float maximumPitch = 80.0f;
     float yaw = 0.0f;
@@ -130,6 +144,8 @@ public:
     bool automatic = true;
     AudioClip fireSound;
     AudioClip reloadSound{"reload"};
+    // The trigger pulled on an empty magazine with nothing left to reload from.
+    AudioClip dryFireSound{"dry_fire"};
     AudioClip pullSound;    // thrown weapons: the pin pulled
     // Thrown weapons: the explosion.
     float explosionRadius = 6.0f;
@@ -146,13 +162,19 @@ public:
     // Front-end feedback: seconds of muzzle flash left and the recoil kick (0..1), decaying.
     float muzzleFlash = 0.0f;
     float recoil = 0.0f;
+    // Seconds since the last dry click (the HUD's ammo flash); large when never.
+    float sinceDryFire = 1e9f;
     bool reloading() const { return reloading_; }
+    // How far the running reload has come, 0..1 (0 when none runs).
+    float reloadProgress() const;
 
     // Fires once if the weapon can (cooldown, ammunition). Hitscan: a ray from the main camera; the
     // nearest hit location or enemy takes the damage as the player's hit. Melee: a short ray. Thrown:
     // throws a grenade body that explodes after fuseTime. Each shot ends in the single-shot routine:
     // a weapon with a magazine loses one round from it; a weapon without one loses one ammunition and
-    // calls KitHooks::onSingleShotWithoutMagazine.
+    // calls KitHooks::onSingleShotWithoutMagazine. An empty magazine starts a reload instead; with no
+    // spare ammunition either, the trigger clicks dry (at most every kDryFireRepeat seconds of a held trigger).
+    static constexpr float kDryFireRepeat = 0.3f;
     bool Fire();
     void Reload();
     void Update() override;
@@ -295,6 +317,7 @@ private:
     Vec3 waypoint_;
     const Collider* waypointBox_ = nullptr;
     GameObject::Ref player_;
+    FPSPlayer* playerController_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -20,19 +20,25 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/SceneQuery.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
+#include "app/desktop/KeyBindings.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Synth.h"
 #include "app/desktop/WorldRenderer.h"
+#include "app/render/RenderList.h"
 #include "engine/engine.h"
+#include "menus/PlayerSettings.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "scenes/Game.h"
+#include "scenes/MissionOverlay.h"
 
 namespace hm::desktop {
 namespace {
@@ -43,35 +49,26 @@ constexpr float kLookPerPixel = 1.0f;
 
 using Clock = std::chrono::steady_clock;
 
-// The first shown, interactable button bound to `handler`; taps it. Returns whether one was found.
-bool TapHandler(const std::string& handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (Button* b : o->GetComponents<Button>()) {
-            if (!b->enabled() || !b->interactable) continue;
-            for (const auto& l : b->onClick.listeners())
-                if (l.name == handler) return b->Tap();
-        }
-    }
-    return false;
+// One of the mission's menus or panels is up (pause, settings, weapons, won, lost, a modal dialog).
+bool MissionMenuShown() {
+    MissionOverlay* overlay = MissionOverlay::Running();
+    return overlay && overlay->MenuShown();
 }
 
-bool AnyButtonBound(const std::string& handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects())
-        for (Button* b : o->GetComponents<Button>())
-            for (const auto& l : b->onClick.listeners())
-                if (l.name == handler) return true;
-    return false;
-}
-
-// A mission is being played: the main camera carries a live player and game time runs.
+// A mission is being played: a live player, game time running and no menu up.
 bool MissionRunning() {
-    GameObject* cam = MainCamera();
-    if (!cam) return false;
-    auto* rig = cam->GetComponent<CameraControl>();
-    if (!rig) return false;
-    FPSPlayer* p = rig->player();
-    return p && !p->dead() && Time::timeScale() > 0.0f;
+    FPSPlayer* p = app::FindPlayer();
+    return p && !p->dead() && Time::timeScale() > 0.0f && !MissionMenuShown();
+}
+
+// The log line of a change of the pointer's capture, with the rounds of the gun in hand (a click that
+// reached the gun while the pointer was free would show as fewer rounds at the next capture).
+std::string CaptureLine(bool captured) {
+    std::string line = captured ? "desktop: pointer captured" : "desktop: pointer released";
+    PlayerWeapons* pw = app::FindPlayerWeapons();
+    if (WeaponBehavior* gun = pw ? pw->Current() : nullptr; gun && gun->haveWeapon && gun->doReload)
+        line += " (" + gun->displayName + ": " + std::to_string(gun->bulletsLeft) + " + " + std::to_string(gun->ammo) + ")";
+    return line;
 }
 
 class App {
@@ -83,6 +80,8 @@ public:
     int Open();
     void Close();
 
+    // Gives the open window the size the options ask for (1280x720 unless told otherwise).
+    void ApplyWindowSize();
     // Interactive play until the window closes or the game quits.
     int RunInteractive();
     // One frame of the window mode driven by a script.
@@ -92,11 +91,12 @@ public:
 
 private:
     void PumpEvents(bool playerInput);
-    void DrawFrame(float realDelta);
+    void DrawFrame();
     void Present();
     void AfterFrame();
     void UpdateCapture(bool playerInput);
     void KeyDown(const SDL_KeyboardEvent& k);
+    void ApplyWindowSettings();
     void RecordFrameTime(Clock::time_point start);
     bool SceneJustSwitched();
 
@@ -105,11 +105,14 @@ private:
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
     bool sdl_ = false;
+    render::RenderList scene_;
     WorldRenderer world_;
     Canvas canvas_;
     ImGuiScreen gui_;
     AudioOut audio_;
     CanvasPlacement placement_;
+    KeyBindings keys_;
+    bool fullscreen_ = false;
     int swapInterval_ = -100;
     std::string drawnScene_;
 
@@ -119,7 +122,17 @@ private:
     bool missionRunning_ = false;
     Vec2 look_;
     bool fireDown_ = false, jumpDown_ = false, backDown_ = false;
-    std::vector<float> frameMs_;
+    // The button that was down when the pointer was captured (a click on Resume) fires nothing until let go.
+    bool fireHeldOver_ = false;
+    std::string keyDownName_;  // the last key that went down, for the key settings
+    // Every frame's time (run + draw) and what the world's drawing of it sent.
+    struct FrameRecord {
+        float ms = 0.0f;
+        int drawCalls = 0;
+        long triangles = 0;
+    };
+    std::vector<FrameRecord> frames_;
+    FrameRecord frame_;
 };
 
 int App::Open() {
@@ -209,40 +222,72 @@ void App::Close() {
     sdl_ = false;
 }
 
+void App::ApplyWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w == options_.windowWidth && h == options_.windowHeight) return;
+    SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 void App::KeyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
-    switch (k.keysym.sym) {
+    keyDownName_ = SDL_GetKeyName(k.keysym.sym);
+    if (KeyBindings::SettingsWaitForKey()) return;  // the new key of a control, Escape to keep the old one
+    if (k.keysym.sym == SDLK_F11) {
+        PlayerPrefs::SetInt(PlayerSettings::kFullscreen, PlayerSettings::Fullscreen() ? 0 : 1);
+        return;
+    }
+    // The player's key as the game's original key of the same control (the settings' key bindings).
+    const SDL_Keycode key = keys_.AsOriginal(k.keysym.sym);
+    switch (key) {
         case SDLK_ESCAPE:
-            backDown_ = true;  // the device back key
+            // An open drop-down list closes; otherwise this is the device back key.
+            if (canvas_.dropdownOpen()) canvas_.ResetPointer();
+            else backDown_ = true;
             break;
         case SDLK_SPACE:
             jumpDown_ = true;
             break;
         case SDLK_g:
-            TapHandler("WeaponEquipManager.ThrowGrenade");
+            app::TapButtonBoundTo("WeaponEquipManager.ThrowGrenade");
             break;
         case SDLK_h:
-            TapHandler("HealthButton_Script.addhealth");
+            app::TapButtonBoundTo("HealthButton_Script.addhealth");
+            break;
+        case SDLK_r:
+            if (captured_) app::TapButtonBoundTo("MissionHud.Reload");  // the HUD's reload button
             break;
         case SDLK_i:
         case SDLK_TAB:
             // The HUD's weapons button (its panel stops the game and frees the pointer).
-            TapHandler("LevelManager.InventoryButtonPressed");
+            app::TapButtonBoundTo("LevelManager.InventoryButtonPressed");
             break;
         case SDLK_q:
         case SDLK_e: {
-            bool right = k.keysym.sym == SDLK_e;
+            bool right = key == SDLK_e;
             std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
-            if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
+            if (!app::TapButtonBoundTo(handler) && !app::AnyButtonBoundTo(handler) && MissionRunning()) {
                 // A scene without the switch buttons still lets the player change guns.
-                if (auto* rig = MainCamera()->GetComponent<CameraControl>())
-                    if (PlayerWeapons* pw = rig->weapons()) pw->SwitchWeapon(right);
+                if (PlayerWeapons* pw = app::FindPlayerWeapons()) pw->SwitchWeapon(right);
             }
             break;
         }
         default:
             break;
     }
+}
+
+void App::ApplyWindowSettings() {
+    keys_.Load();
+    const bool want = PlayerSettings::Fullscreen();
+    if (want == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        Log::Info(want ? "desktop: full screen" : "desktop: in a window");
+    } else {
+        Log::Warning(std::string("desktop: cannot change to full screen (") + SDL_GetError() + ")");
+    }
+    fullscreen_ = want;
 }
 
 void App::PumpEvents(bool playerInput) {
@@ -287,6 +332,7 @@ void App::PumpEvents(bool playerInput) {
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (!playerInput || e.button.button != SDL_BUTTON_LEFT) break;
+                fireHeldOver_ = false;
                 if (!captured_)
                     canvas_.PointerUp(placement_.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
@@ -301,6 +347,8 @@ void App::UpdateCapture(bool playerInput) {
     bool want = playerInput && focused_ && missionRunning_;
     if (want != captured_) {
         captured_ = want;
+        Log::Info(CaptureLine(want));
+        fireHeldOver_ = want && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
         SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
         canvas_.ResetPointer();
         look_ = {};
@@ -310,7 +358,7 @@ void App::UpdateCapture(bool playerInput) {
     }
 }
 
-void App::DrawFrame(float realDelta) {
+void App::DrawFrame() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -318,16 +366,21 @@ void App::DrawFrame(float realDelta) {
     placement_ = CanvasPlacement::Fit(static_cast<float>(ww), static_cast<float>(wh));
     const float px = static_cast<float>(dw) / static_cast<float>(ww), py = static_cast<float>(dh) / static_cast<float>(wh);
 
-    glViewport(0, 0, dw, dh);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     PixelRect view;
     view.x = static_cast<int>(placement_.offsetX * px + 0.5f);
     view.w = static_cast<int>(kCanvasWidth * placement_.scale * px + 0.5f);
     view.h = static_cast<int>(kCanvasHeight * placement_.scale * py + 0.5f);
     view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
-    world_.Draw(view, realDelta);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    if (view.x > 0 || view.y > 0 || view.w < dw || view.h < dh) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars (the world fills the view itself)
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    render::Gather(scene_);
+    world_.Draw(scene_, view);
+    frame_.drawCalls = world_.drawCalls();
+    frame_.triangles = world_.trianglesDrawn();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -335,9 +388,7 @@ void App::DrawFrame(float realDelta) {
     Canvas::Frame f;
     f.placement = placement_;
     f.missionRunning = missionRunning_;
-    f.realDelta = realDelta;
-    f.project = [this](const Vec3& p, Vec2* out) { return world_.ProjectToCanvas(p, out); };
-    canvas_.Draw(ImGui::GetBackgroundDrawList(), f);
+    canvas_.Draw(ImGui::GetBackgroundDrawList(), f, scene_.ui);
     gui_.BeginFrame(placement_.scale);
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
@@ -370,7 +421,9 @@ bool App::SceneJustSwitched() {
 }
 
 void App::RecordFrameTime(Clock::time_point start) {
-    frameMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
+    frame_.ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+    frames_.push_back(frame_);
+    frame_ = FrameRecord{};
 }
 
 int App::RunInteractive() {
@@ -383,29 +436,31 @@ int App::RunInteractive() {
         last = start;
         dt = std::clamp(dt, 1.0f / 1000.0f, 0.1f);  // a stall (a dragged window) is not a leap in game time
 
+        ApplyWindowSettings();
         PumpEvents(true);
         if (quit_) break;
         engine::FrameInput in;
         if (captured_ && !ImGui::GetIO().WantTextInput) {
             const Uint8* keys = SDL_GetKeyboardState(nullptr);
-            float x = static_cast<float>((keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) -
-                                         (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]));
-            float y = static_cast<float>((keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) -
-                                         (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]));
+            float x = static_cast<float>(keys_.Held("right", keys) - keys_.Held("left", keys));
+            float y = static_cast<float>(keys_.Held("forward", keys) - keys_.Held("back", keys));
             in.move = {x, y};
             in.look = look_;
-            in.fireHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+            in.lookUnsmoothed = !PlayerSettings::MouseSmoothing();
+            in.fireHeld = !fireHeldOver_ && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
             in.fireDown = fireDown_;
             in.jumpDown = jumpDown_;
         }
         in.backKeyDown = backDown_;
+        in.keyDown = std::move(keyDownName_);
+        keyDownName_.clear();
         look_ = {};
         fireDown_ = jumpDown_ = backDown_ = false;
         engine::Engine::Instance().SetFrameInput(in);
         engine::Engine::Instance().RunFrame(dt);
 
         if (!SceneJustSwitched()) {
-            DrawFrame(dt);
+            DrawFrame();
             if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
             first = false;
             Present();
@@ -435,6 +490,7 @@ int App::RunInteractive() {
 
 void App::ScriptedFrame(double step) {
     const auto start = Clock::now();
+    ApplyWindowSettings();
     PumpEvents(false);
     if (quit_) {
         // The window was closed in the middle of a script: stop as the player asked.
@@ -446,7 +502,7 @@ void App::ScriptedFrame(double step) {
     engine::Engine::Instance().RunFrame(static_cast<float>(step));
     UpdateCapture(false);
     if (!SceneJustSwitched()) {
-        DrawFrame(static_cast<float>(step));
+        DrawFrame();
         Present();
     }
     AfterFrame();
@@ -455,7 +511,7 @@ void App::ScriptedFrame(double step) {
 
 bool App::SaveScreenshot(const std::filesystem::path& file) {
     // Draw the frame as it stands and read it back before it is shown.
-    DrawFrame(0.0f);
+    DrawFrame();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (dw <= 0 || dh <= 0) return false;
@@ -474,16 +530,25 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void App::PrintFrameStats() const {
-    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw).
+    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw),
+    // and the median draw calls and triangles of the world in them.
     const char* env = std::getenv("HM_FRAME_STATS");
     if (!env) return;
     long n = std::strtol(env, nullptr, 10);
-    if (n <= 0 || frameMs_.empty()) return;
-    std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frameMs_.size());
-    std::vector<float> last(frameMs_.end() - static_cast<std::ptrdiff_t>(count), frameMs_.end());
-    std::sort(last.begin(), last.end());
+    if (n <= 0 || frames_.empty()) return;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frames_.size());
+    std::vector<FrameRecord> last(frames_.end() - static_cast<std::ptrdiff_t>(count), frames_.end());
+    auto sortBy = [&](auto field) {
+        std::sort(last.begin(), last.end(), [&](const FrameRecord& a, const FrameRecord& b) { return a.*field < b.*field; });
+    };
+    sortBy(&FrameRecord::ms);
     std::fprintf(stderr, "[info] desktop frame time over %zu frames: median %.2f ms, p90 %.2f ms, max %.2f ms\n", count,
-                 last[count / 2], last[std::min(count - 1, count * 9 / 10)], last.back());
+                 last[count / 2].ms, last[std::min(count - 1, count * 9 / 10)].ms, last.back().ms);
+    sortBy(&FrameRecord::drawCalls);
+    const int drawCalls = last[count / 2].drawCalls;
+    sortBy(&FrameRecord::triangles);
+    std::fprintf(stderr, "[info] desktop world per frame: %d draw calls, %ld triangles\n", drawCalls,
+                 last[count / 2].triangles);
 }
 
 class WindowDriver : public app::FrameDriver {
@@ -501,6 +566,7 @@ private:
 int RunDesktop(const app::AppOptions& options) {
     App app(options);
     if (int rc = app.Open(); rc != 0) return rc;
+    app.ApplyWindowSize();
 
     int rc = app::kExitOk;
     if (!options.scriptPath.empty()) {
