@@ -133,7 +133,7 @@ fetch_source() {
 
 # The game is built without threads and with exceptions (its command line needs them).
 dep_flags="-O2 -fexceptions"
-dep_packages=(sqlite3 pugixml nlohmann-json3 cli11)
+dep_packages=(sqlite3 pugixml nlohmann-json3 cli11 glm)
 # No threads and no loadable extensions in the browser.
 sqlite_flags="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION"
 
@@ -159,6 +159,7 @@ build_sqlite3() {  # the amalgamation, made by the source tree's own tclsh scrip
 
 build_pugixml() { emcmake_lib "$1" "$work/pugixml" -DPUGIXML_BUILD_TESTS=OFF; }
 build_nlohmann-json3() { emcmake_lib "$1" "$work/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON; }
+build_glm() { mkdir -p "$prefix/include" && cp -r "$1/glm" "$prefix/include/"; }  # headers only
 build_cli11() {
   emcmake_lib "$1" "$work/cli11" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF \
     -DCLI11_SINGLE_FILE=OFF -DCLI11_PRECOMPILED=OFF
@@ -197,6 +198,9 @@ bld=$root/build-web
 
 build_game() {  # targets
   mkdir -p "$bld"
+  # CMake keeps the libraries' paths it found: a new build of them starts the configuration afresh.
+  [ "$(cat "$bld/deps-prefix" 2>/dev/null)" = "$prefix" ] || rm -f "$bld/CMakeCache.txt"
+  echo "$prefix" >"$bld/deps-prefix"
   emcmake cmake -S "$root" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DHM_WERROR=ON \
     -DHM_BUILD_DESKTOP=OFF -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$bld/configure.log" 2>&1 ||

@@ -40,6 +40,13 @@ const server = http.createServer((req, res) => {
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
+// However the browser behaves, the test ends: a run past this is a failure.
+const kWholeTestMs = 8 * 60 * 1000;
+setTimeout(() => {
+  console.log(`FAIL  the page test did not end within ${kWholeTestMs / 60000} minutes`);
+  process.exit(1);
+}, kWholeTestMs).unref();
+
 const results = [];
 function check(name, ok, detail = "") {
   results.push(ok);
@@ -73,7 +80,7 @@ try {
     seenSounds.push(...(d?.sounds ?? []));
     return d;
   };
-  const logged = (text) => consoleLines.some((l) => l.replace(/^\[\w+\] /, "") === text);
+  const logged = (text, from = 0) => consoleLines.slice(from).some((l) => l.replace(/^\[\w+\] /, "") === text);
   const recentLogs = () => consoleLines.slice(-6).join(" | ");
   const until = async (what, test) => {
     try {
@@ -197,11 +204,11 @@ try {
   await page.evaluate(() => window.hundredMissions.saved());
   await page.evaluate(() => navigator.serviceWorker.ready);
 
+  const reloadedAt = consoleLines.length;
   await page.reload();
-  consoleLines.length = 0;
   await inScene("MainMenu");
   d = await dump();
-  check("after a reload the store is found", logged("NOT First Time Opening"), recentLogs());
+  check("after a reload the store is found", logged("NOT First Time Opening", reloadedAt), recentLogs());
   check("after a reload the money is kept", d.variables.playerMoney === money, `${d.variables.playerMoney} != ${money}`);
   check("after a reload the stars are kept", JSON.stringify(d.levels["Mission 1"]) === stars,
     `${JSON.stringify(d.levels["Mission 1"])} != ${stars}`);
@@ -232,6 +239,17 @@ try {
   check("leaving the page saves at once", (await storedFiles()).includes("/data/probe-2"));
   check("the browser was asked to keep the storage", consoleLines.some((l) => l.startsWith("Storage ")),
     consoleLines.slice(0, 5).join(" | "));
+
+  // ---- a text field brings up the phone's keyboard, and what is typed there reaches it ----
+  check("a scene opens through the page's console", await run("scene Level1"));
+  await until("a text field on screen focuses the keyboard's input", () => document.activeElement?.id === "keyboard");
+  await page.keyboard.type("Ana");
+  await pause(300);
+  d = await dump();
+  check("typing on the phone's keyboard reaches the text field", JSON.stringify(d.gui).includes("Ana"),
+    JSON.stringify(d.gui).slice(0, 300));
+  await run("scene MainMenu");
+  await until("without a text field the keyboard goes away", () => document.activeElement?.id !== "keyboard");
 
   await page.setOfflineMode(true);
   await page.reload();
