@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/SceneQuery.h"
+#include "armory/WeaponEquipManager.h"
+#include "mission/HealthButton_Script.h"
 #include "mission/LevelManager.h"
 #include "platform/fpskit.h"
 #include "platform/physics.h"
@@ -227,7 +229,7 @@ engine::FrameInput Autoplayer::Think() {
 
     // A health pack when low, through the HUD's button (the button knows whether one can be used).
     if (player->hitPoints < kLowHealth && packCooldown_ <= 0.0f) {
-        if (TapButtonBoundTo("HealthButton_Script.addhealth")) ++packs_;
+        if (TapButtonBoundTo(HM_METHOD(HealthButton_Script, addhealth).Name())) ++packs_;
         packCooldown_ = 1.0f;
     }
 
@@ -308,7 +310,7 @@ engine::FrameInput Autoplayer::Think() {
             if (WeaponBehavior* w = weapons->WeaponAt(i); w != gun && loaded(w)) otherLoaded = true;
     }
     if (gun && !loaded(gun) && otherLoaded && switchCooldown_ <= 0.0f && !weapons->throwingGrenade) {
-        TapButtonBoundTo("WeaponEquipManager.SwitchWeapon(true)");
+        TapButtonBoundTo(HM_METHOD(WeaponEquipManager, SwitchWeapon).Name(true));
         switchCooldown_ = 0.6f;
     }
     // With nothing but a blade, the bot has to close in.
@@ -330,7 +332,7 @@ engine::FrameInput Autoplayer::Think() {
         for (CharacterDamage* e : enemies)
             if (Distance(Flat(e->gameObject()->position()), Flat(enemyFeet)) < kGroupRadius) ++group;
         if (g && g->ammo > 0 && group >= 2) {
-            if (TapButtonBoundTo("WeaponEquipManager.ThrowGrenade")) ++grenades_;
+            if (TapButtonBoundTo(HM_METHOD(WeaponEquipManager, ThrowGrenade).Name())) ++grenades_;
             grenadeCooldown_ = 4.0f;
         }
     }

@@ -31,6 +31,12 @@ Text* Label(const std::string& name, GameObject* parent, Rect r, const std::stri
     return t;
 }
 
+// The house ad's panel, on its root object: the close button takes the whole panel away.
+class HouseInterstitial final : public Component {
+public:
+    void Close() { Destroy(gameObject()); }
+};
+
 class HouseInterstitialSdk final : public InterstitialAdSdk {
 public:
     void Initialize() override { initialised_ = true; }
@@ -55,6 +61,7 @@ public:
         if (GameObject* old = panel_.get(); old && !old->destroyed()) Destroy(old);
         GameObject* root = Placed("HouseInterstitial", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight});
         root->AddComponent<Image>()->color = Color{0.05f, 0.06f, 0.09f, 1.0f};
+        auto* ad = root->AddComponent<HouseInterstitial>();
         Placed("Accent", root, Rect{240, 180, 800, 6})->AddComponent<Image>()->color = Color{0.93f, 0.62f, 0.16f, 1.0f};
         Text* tag = Label("AdLabel", root, Rect{24, 20, 160, 32}, "AD", 22.0f);
         tag->align = TextAlign::Left;
@@ -65,11 +72,8 @@ public:
         close->AddComponent<Image>()->color = Color{0.72f, 0.18f, 0.16f, 1.0f};
         auto* button = close->AddComponent<Button>();
         Label("Text", close, Rect{540, 460, 200, 64}, "Close", 28.0f);
-        GameObject::Ref ref{root};
-        button->onClick.AddListener("HouseInterstitial.Close", [ref] {
-            if (GameObject* r = ref.get(); r && !r->destroyed()) Destroy(r);
-        });
-        panel_ = ref;
+        button->onClick.AddListener(HM_HANDLER(ad, HouseInterstitial, Close));
+        panel_ = GameObject::Ref{root};
     }
 
 private:

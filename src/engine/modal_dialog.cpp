@@ -56,11 +56,11 @@ void Build(DialogObjects& d) {
     d.message = Label("Message", box, Rect{kBox.x + 20, kBox.y + 90, kBox.w - 40, 120}, 26.0f);
     Button* confirm = DialogButton("ConfirmButton", box, Rect{kBox.x + 60, kBox.y + 236, 220, 60}, "OK",
                                    Color{0.25f, 0.62f, 0.32f, 1.0f});
-    confirm->onClick.AddListener("ModalDialog.Confirm", [] { ModalDialog::Instance().Close(); });
+    confirm->onClick.AddListener(HM_HANDLER(&ModalDialog::Instance(), ModalDialog, Confirm));
     d.confirm = confirm->gameObject();
     Button* close = DialogButton("CloseButton", box, Rect{kBox.x + 320, kBox.y + 236, 220, 60}, "Close",
                                  Color{0.72f, 0.18f, 0.16f, 1.0f});
-    close->onClick.AddListener("ModalDialog.Close", [] { ModalDialog::Instance().Close(); });
+    close->onClick.AddListener(HM_HANDLER(&ModalDialog::Instance(), ModalDialog, Close));
     d.root = GameObject::Ref{root};
     d.sceneName = SceneManager::ActiveSceneName();
 }

@@ -59,8 +59,7 @@ void LevelGrid::Awake() {
         cell.background->color = kOpenColor;
         cell.button = o->AddComponent<Button>();
         cell.button->normalColor = kOpenColor;
-        const int n = rec.missionNumber;
-        cell.button->onClick.AddListener("LevelGrid.LoadLevel(" + rec.name + ")", [this, n] { LoadLevel(n); });
+        cell.button->onClick.AddListener(HM_METHOD(LevelGrid, LoadLevel).OnShowing(rec.name, this, rec.missionNumber));
 
         // A caption with the localised word, the number, the lock beside it and the stars below.
         const float captionH = std::min(20.0f, r.h * 0.24f);

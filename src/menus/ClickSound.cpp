@@ -9,7 +9,7 @@ void ClickSound::Start() {
     auto* src = gameObject()->AddComponent<AudioSource>();
     src->clip = sound;
     src->playOnAwake = false;
-    if (Button* b = button()) b->onClick.AddListener("ClickSound.PlaySound", [this] { PlaySound(); });
+    if (Button* b = button()) b->onClick.AddListener(HM_HANDLER(this, ClickSound, PlaySound));
 }
 
 void ClickSound::PlaySound() {

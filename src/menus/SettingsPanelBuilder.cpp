@@ -108,29 +108,33 @@ ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
     auto at = [&](float x, float w) {
         return Rect{x, area.y + static_cast<float>(row) * rowH + rowH * 0.15f, w, rowH * 0.7f};
     };
-    auto slider = [&](const std::string& name, const std::string& key, float min, float max, auto method) {
+    auto slider = [&](const std::string& name, const std::string& key, float min, float max,
+                      handlers::Method<ControlsSettings> set) {
         Caption(name + "Caption", tab, at(area.x, captionW), key, size);
         Slider* sl = MakeSlider(name + "Slider", tab, at(widgetX, widgetW), min, max);
-        sl->onValueChanged.AddListener("ControlsSettings.Set" + name, [c, method](float) { (c->*method)(); });
+        sl->onValueChanged.AddListener(set.On(c));
         ++row;
         return sl;
     };
-    auto toggle = [&](const std::string& name, const std::string& key, auto method) {
+    auto toggle = [&](const std::string& name, const std::string& key, handlers::Method<ControlsSettings> set) {
         Caption(name + "Caption", tab, at(area.x, captionW), key, size);
         Toggle* t = MakeToggle(name + "Toggle", tab, at(widgetX, rowH * 0.7f));
-        t->onValueChanged.AddListener("ControlsSettings.Set" + name, [c, method](bool) { (c->*method)(); });
+        t->onValueChanged.AddListener(set.On(c));
         ++row;
         return t;
     };
-    c->masterVolume = slider("MasterVolume", "settings_master_volume", 0.0f, 1.0f, &ControlsSettings::SetMasterVolume);
-    c->musicVolume = slider("MusicVolume", "settings_music_volume", 0.0f, 1.0f, &ControlsSettings::SetMusicVolume);
+    c->masterVolume =
+        slider("MasterVolume", "settings_master_volume", 0.0f, 1.0f, HM_METHOD(ControlsSettings, SetMasterVolume));
+    c->musicVolume =
+        slider("MusicVolume", "settings_music_volume", 0.0f, 1.0f, HM_METHOD(ControlsSettings, SetMusicVolume));
     c->effectsVolume =
-        slider("EffectsVolume", "settings_effects_volume", 0.0f, 1.0f, &ControlsSettings::SetEffectsVolume);
-    c->invertY = toggle("InvertY", "settings_invert_y", &ControlsSettings::SetInvertY);
+        slider("EffectsVolume", "settings_effects_volume", 0.0f, 1.0f, HM_METHOD(ControlsSettings, SetEffectsVolume));
+    c->invertY = toggle("InvertY", "settings_invert_y", HM_METHOD(ControlsSettings, SetInvertY));
     c->fieldOfView = slider("FieldOfView", "settings_field_of_view", PlayerSettings::kMinFieldOfView,
-                            PlayerSettings::kMaxFieldOfView, &ControlsSettings::SetFieldOfView);
-    c->mouseSmoothing = toggle("MouseSmoothing", "settings_mouse_smoothing", &ControlsSettings::SetMouseSmoothing);
-    c->fullscreen = toggle("Fullscreen", "settings_fullscreen", &ControlsSettings::SetFullscreen);
+                            PlayerSettings::kMaxFieldOfView, HM_METHOD(ControlsSettings, SetFieldOfView));
+    c->mouseSmoothing =
+        toggle("MouseSmoothing", "settings_mouse_smoothing", HM_METHOD(ControlsSettings, SetMouseSmoothing));
+    c->fullscreen = toggle("Fullscreen", "settings_fullscreen", HM_METHOD(ControlsSettings, SetFullscreen));
 
     Caption("LanguageCaption", tab, at(area.x, captionW), "settings_language", size);
     std::vector<std::string> languages{"settings_language_device"};
@@ -138,7 +142,7 @@ ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
         languages.push_back(std::string("language_") + SystemLanguageName(l));
     c->language = MakeDropdown("LanguageDropDown", tab, at(widgetX, widgetW), std::move(languages), size * 0.75f);
     c->language->gameObject()->AddComponent<Dropdown_localise>();
-    c->language->onValueChanged.AddListener("ControlsSettings.SetLanguage", [c](int i) { c->SetLanguage(i); });
+    c->language->onValueChanged.AddListener(HM_VALUE_HANDLER(c, ControlsSettings, SetLanguage));
 
     // The keys.
     GameObject* keys = Placed("Keys", tab, Rect{area.x + leftW + gap, area.y, area.w - leftW - gap, bodyH});
@@ -154,7 +158,7 @@ ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
         Button* b = MakeButton(name + "Key", keys, Rect{k.x + keyCaptionW, y + keyRowH * 0.1f, k.w - keyCaptionW,
                                                         keyRowH * 0.8f},
                                action.defaultKey, keySize);
-        b->onClick.AddListener("ControlsSettings.Rebind(" + name + ")", [c, name] { c->Rebind(name); });
+        b->onClick.AddListener(HM_HANDLER(c, ControlsSettings, Rebind, name));
         c->keys.push_back({&action, b->gameObject()->FindChild("Text")->GetComponent<Text>()});
     }
     auto* message = Placed("KeyMessage", tab, Rect{area.x, area.y + bodyH, area.w, messageH})->AddComponent<Text>();
@@ -181,8 +185,8 @@ SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSo
     tabs->controlsTab = MakeButton("ControlsTabButton", p.root, Rect{area.x + area.w * 0.4f, area.y, area.w * 0.6f, tabH},
                                    "settings_tab_controls", tabSize);
     for (Button* b : {tabs->gameTab, tabs->controlsTab}) b->gameObject()->FindChild("Text")->AddComponent<LocalisedUIText>();
-    tabs->gameTab->onClick.AddListener("SettingsTabs.ShowGame", [tabs] { tabs->ShowGame(); });
-    tabs->controlsTab->onClick.AddListener("SettingsTabs.ShowControls", [tabs] { tabs->ShowControls(); });
+    tabs->gameTab->onClick.AddListener(HM_HANDLER(tabs, SettingsTabs, ShowGame));
+    tabs->controlsTab->onClick.AddListener(HM_HANDLER(tabs, SettingsTabs, ShowControls));
     const Rect body{area.x, area.y + tabH + 10.0f, area.w, area.h - tabH - 10.0f};
 
     const int rows = withSoundToggle ? 5 : 4;
@@ -199,32 +203,30 @@ SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSo
     Caption("QualityCaption", p.root, rowRect(body.x, captionW), "settings_quality", size);
     p.quality = MakeDropdown("QualityDropDown", p.root, rowRect(widgetX, widgetW), Device::qualityNames(), size);
     p.quality->gameObject()->AddComponent<Dropdown_localise>();  // the level names are keys of the tables
-    p.quality->onValueChanged.AddListener("Setting_script.SetQuality", [s](int i) { s->SetQuality(i); });
+    p.quality->onValueChanged.AddListener(HM_VALUE_HANDLER(s, Setting_script, SetQuality));
     ++row;
 
     Caption("FrameRateCaption", p.root, rowRect(body.x, captionW), "settings_frame_rate", size);
     p.frameRate = MakeDropdown("FrameRateDropDown", p.root, rowRect(widgetX, widgetW), {"15", "20", "30", "60"}, size);
-    p.frameRate->onValueChanged.AddListener("Setting_script.SetFrameRate", [s](int i) { s->SetFrameRate(i); });
+    p.frameRate->onValueChanged.AddListener(HM_VALUE_HANDLER(s, Setting_script, SetFrameRate));
     ++row;
 
     if (withSoundToggle) {
         Caption("SoundCaption", p.root, rowRect(body.x, captionW), "settings_sound", size);
         p.sound = MakeToggle("SoundToggle", p.root, rowRect(widgetX, 100.0f));
         p.sound->SetIsOnWithoutNotify(true);  // authored on: sound plays
-        p.sound->onValueChanged.AddListener("Setting_script.mute", [s](bool) { s->mute(); });
+        p.sound->onValueChanged.AddListener(HM_HANDLER(s, Setting_script, mute));
         ++row;
     }
 
     Caption("SensitivityCaption", p.root, rowRect(body.x, captionW), "settings_sensitivity", size);
     p.sensitivity = MakeSlider("SensitivitySlider", p.root, rowRect(widgetX, widgetW), kSensitivityMin, kSensitivityMax);
-    p.sensitivity->onValueChanged.AddListener("Setting_script.AdjustSliderSensitivity",
-                                              [s](float) { s->AdjustSliderSensitivity(); });
+    p.sensitivity->onValueChanged.AddListener(HM_HANDLER(s, Setting_script, AdjustSliderSensitivity));
     ++row;
 
     Caption("SmoothnessCaption", p.root, rowRect(body.x, captionW), "settings_smoothness", size);
     p.smoothness = MakeSlider("SmoothnessSlider", p.root, rowRect(widgetX, widgetW), kSmoothnessMin, kSmoothnessMax);
-    p.smoothness->onValueChanged.AddListener("Setting_script.AdjustSliderSmoothness",
-                                             [s](float) { s->AdjustSliderSmoothness(); });
+    p.smoothness->onValueChanged.AddListener(HM_HANDLER(s, Setting_script, AdjustSliderSmoothness));
 
     s->QualityDropDown = p.quality;
     s->FrameRateDropDown = p.frameRate;

@@ -12,6 +12,8 @@ public:
     // Shows the dialog with a title, a message and, when `showConfirm`, its confirm button.
     void Show(const std::string& title, const std::string& message, bool showConfirm);
     void Close();
+    // The confirm button's action: the dialog only informs, so confirming closes it.
+    void Confirm() { Close(); }
     bool isShown() const;
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }

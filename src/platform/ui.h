@@ -7,19 +7,31 @@
 // runner, logs and tests can find it. A tap reaches the listeners only when the button is shown and
 // interactable; Click() from code always does. Toggle, drop-down and slider setters fire their change
 // event only when the value changes (a slider clamps first).
+//
+// The game binds its handlers through the declarations at the end of this file (HM_HANDLER and its
+// kin), which take the name from the method itself, so that a name and its call cannot drift apart.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
 
 namespace hm {
+
+// A named call that takes no argument, as HM_HANDLER makes it. Any event runs it, whatever it passes:
+// a toggle bound to a method without a parameter calls it on every change.
+struct Handler {
+    std::string name;
+    std::function<void()> call;
+};
 
 template <class... Args>
 class Event {
@@ -30,6 +42,10 @@ public:
     };
     void AddListener(std::string name, std::function<void(Args...)> fn) {
         listeners_.push_back(Listener{std::move(name), std::move(fn)});
+    }
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(Handler handler) {
+        AddListener(std::move(handler.name), [call = std::move(handler.call)](Args...) { call(); });
     }
     void RemoveAllListeners() { listeners_.clear(); }
     // Runs the listeners present when the call starts, in the order they were added (a listener added
@@ -246,4 +262,88 @@ const std::vector<PlayedSound>& recent();
 std::uint64_t playedCount();
 }  // namespace Audio
 
+// Handler declarations: one per method, naming it from the method itself.
+//
+//   HM_HANDLER(obj, Class, Method)           obj->Method(), named "Class.Method"
+//   HM_HANDLER(obj, Class, Method, arg)      obj->Method(arg), named "Class.Method(arg)"
+//   HM_VALUE_HANDLER(obj, Class, Method)     obj->Method(value) with the event's value (a drop-down's
+//                                            index, a slider's value), named "Class.Method"
+//   HM_METHOD(Class, Method)                 the method alone, for tables and helpers: .On(obj, args...)
+//                                            and .OnValue(obj) bind it as above, .Name(args...) is the name
+//   HM_FUNCTION(Scope, Function)             a free function ("LevelService.LoadLevel"): .On(args...)
+//
+// Write Class as the class's own name (no namespace): it is the first half of the name. The method must
+// be a member of Class (or of a base) returning void. A bound argument shows in the name as a number in
+// its shortest form ("3", "0.5"), a bool as "true" or "false", a text as it is.
+namespace handlers {
+
+inline std::string ArgText(std::string_view text) { return std::string(text); }
+inline std::string ArgText(bool b) { return b ? "true" : "false"; }
+template <class T>
+    requires std::is_arithmetic_v<T>
+std::string ArgText(T v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// "Class.Method", or "Class.Method(a, b)" with arguments.
+template <class... A>
+std::string Named(std::string_view name, const A&... args) {
+    std::string s(name);
+    if constexpr (sizeof...(A) > 0) {
+        std::string_view separator = "(";
+        ((s += separator, s += ArgText(args), separator = ", "), ...);
+        s += ')';
+    }
+    return s;
+}
+
+template <class C, class... A>
+struct Method {
+    std::string_view name;  // "Class.Method"
+    void (C::*fn)(A...);
+
+    std::string Name(const std::decay_t<A>&... args) const { return Named(name, args...); }
+    Handler On(C* obj, std::decay_t<A>... args) const {
+        return {Name(args...), [obj, fn = fn, args...] { (obj->*fn)(args...); }};
+    }
+    // As On, with `argText` standing for the arguments in the name (a mission number shown as its
+    // level's name: "LevelGrid.LoadLevel(Mission 7)").
+    Handler OnShowing(std::string_view argText, C* obj, std::decay_t<A>... args) const {
+        return {Named(name, argText), [obj, fn = fn, args...] { (obj->*fn)(args...); }};
+    }
+    typename Event<A...>::Listener OnValue(C* obj) const {
+        return {std::string(name), [obj, fn = fn](A... value) { (obj->*fn)(value...); }};
+    }
+};
+
+template <class C, class B, class... A>
+constexpr Method<C, A...> MethodOf(std::string_view name, void (B::*fn)(A...)) {
+    return {name, fn};
+}
+
+template <class... A>
+struct Function {
+    std::string_view name;  // "Scope.Function"
+    void (*fn)(A...);
+
+    std::string Name(const std::decay_t<A>&... args) const { return Named(name, args...); }
+    Handler On(std::decay_t<A>... args) const {
+        return {Name(args...), [fn = fn, args...] { fn(args...); }};
+    }
+};
+
+template <class... A>
+constexpr Function<A...> FunctionOf(std::string_view name, void (*fn)(A...)) {
+    return {name, fn};
+}
+
+}  // namespace handlers
+
 }  // namespace hm
+
+#define HM_METHOD(cls, method) (::hm::handlers::MethodOf<cls>(#cls "." #method, &cls::method))
+#define HM_FUNCTION(scope, function) (::hm::handlers::FunctionOf(#scope "." #function, &scope::function))
+#define HM_HANDLER(obj, cls, method, ...) (HM_METHOD(cls, method).On((obj)__VA_OPT__(, ) __VA_ARGS__))
+#define HM_VALUE_HANDLER(obj, cls, method) (HM_METHOD(cls, method).OnValue(obj))

@@ -93,21 +93,12 @@ OfferParts OfferPanel(GameObject* tab, const OfferLook& look, bool shown, bool w
     return o;
 }
 
-// The buy button's action: "BuyGunN.buyGun" for the guns, "BuyGearN.buyGear" for the gear.
+// An offer sold by the item's `buy` method (BuyGunN.buyGun, BuyGearN.buyGear), bound to its buy button.
 template <class Item>
-void BindBuy(Item* item, Button* buy, const std::string& className) {
-    if constexpr (requires { item->buyGun(); }) {
-        Bind(buy, className + ".buyGun", [item] { item->buyGun(); });
-    } else {
-        Bind(buy, className + ".buyGear", [item] { item->buyGear(); });
-    }
-}
-
-template <class Item>
-Item* OneTimeItem(GameObject* tab, const OfferLook& look, bool shown, const std::string& className) {
+Item* OneTimeItem(GameObject* tab, const OfferLook& look, bool shown, handlers::Method<Item> buy) {
     OfferParts o = OfferPanel(tab, look, shown, true);
     auto* item = o.panel->AddComponent<Item>();
-    BindBuy(item, o.buy, className);
+    Bind(o.buy, buy.On(item));
     item->WeaponPrice = PriceOf(look);
     item->BuyButton = o.buy;
     item->EquipText = o.equipText;
@@ -119,11 +110,11 @@ Item* OneTimeItem(GameObject* tab, const OfferLook& look, bool shown, const std:
 
 template <class Item>
 Item* ConsumableItem(GameObject* tab, const OfferLook& look, bool shown, const char* counterName,
-                     const std::string& className) {
+                     handlers::Method<Item> buy) {
     OfferParts o = OfferPanel(tab, look, shown, false);
     o.equipText->SetRect(520, 560, 240, 32);
     auto* item = o.panel->AddComponent<Item>();
-    BindBuy(item, o.buy, className);
+    Bind(o.buy, buy.On(item));
     item->WeaponPrice = PriceOf(look);
     item->BuyButton = o.buy;
     item->EquipText = o.equipText;
@@ -135,7 +126,7 @@ Item* ConsumableItem(GameObject* tab, const OfferLook& look, bool shown, const c
 // One row of the loadout panel: the equip button with its lock picture and equipped mark.
 template <class Marker>
 void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKey, float y,
-               const std::string& handlerClass) {
+               handlers::Method<Marker> show) {
     GameObject* row = kit::Group(name, loadout, Rect{kLoadout.x + 16, y, kLoadout.w - 32, 50});
     auto* marker = row->AddComponent<Marker>();
     Button* b = LocButton("GunButton", row, Rect{kLoadout.x + 16, y, 200, 50}, titleKey, kButton, 22.0f);
@@ -146,7 +137,7 @@ void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKe
     marker->LockImage = lock;
     marker->EquipedText = kit::Panel("EquipedText", row, Rect{kLoadout.x + 224, y + 8, 60, 34}, kGood, false);
     kit::Label("Check", marker->EquipedText, Rect{kLoadout.x + 224, y + 8, 60, 34}, "+", 24.0f);
-    Bind(b, handlerClass + ".ShowEquipedText", [marker] { marker->ShowEquipedText(); });
+    Bind(b, show.On(marker));
 }
 
 }  // namespace
@@ -157,15 +148,15 @@ ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
     a.shopPanal = shop;
     LocLabel("Heading", shop, Rect{40, 100, 500, 54}, "menu_armory", 40.0f, TextAlign::Left);
     a.backButton = LocButton("ShopBackButton", shop, Rect{1080, 100, 160, 52}, "menu_back", kDanger);
-    Bind(a.backButton, "MainMenuManager.BackButtonPressed", [m] { m->BackButtonPressed(); });
+    Bind(a.backButton, HM_HANDLER(m, MainMenuManager, BackButtonPressed));
 
     // Tabs: the highlight sits behind its tab button.
     a.gunsHighlight = kit::Panel("WeaponsPanalButtonBackG", shop, Rect{36, 162, 208, 60}, kAccent, true);
     a.gearHighlight = kit::Panel("GearsPanalButtonBackG", shop, Rect{256, 162, 208, 60}, kAccent, false);
     Button* gunsTab = LocButton("GunsTabButton", shop, Rect{40, 166, 200, 52}, "menu_tab_guns");
-    Bind(gunsTab, "MainMenuManager.WeaponsPanalbuttonPressed", [m] { m->WeaponsPanalbuttonPressed(); });
+    Bind(gunsTab, HM_HANDLER(m, MainMenuManager, WeaponsPanalbuttonPressed));
     Button* gearTab = LocButton("GearTabButton", shop, Rect{260, 166, 200, 52}, "menu_tab_gear");
-    Bind(gearTab, "MainMenuManager.GearsPanalbuttonPressed", [m] { m->GearsPanalbuttonPressed(); });
+    Bind(gearTab, HM_HANDLER(m, MainMenuManager, GearsPanalbuttonPressed));
 
     auto* selector = shop->AddComponent<WeaponsMenu>();
 
@@ -175,30 +166,29 @@ ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
     GameObject* gunLoadout = kit::Panel("Loadout", guns, kLoadout, kPanel);
     LocLabel("Heading", gunLoadout, Rect{kLoadout.x, kLoadout.y + 6, kLoadout.w, 40}, "menu_loadout", 28.0f);
 
-    a.buyGun1 = OneTimeItem<BuyGun1>(guns, kGuns[0], true, "BuyGun1");
+    a.buyGun1 = OneTimeItem(guns, kGuns[0], true, HM_METHOD(BuyGun1, buyGun));
     selector->Gun1 = a.buyGun1->gameObject();
-    selector->Gun2 = OneTimeItem<BuyGun2>(guns, kGuns[1], false, "BuyGun2")->gameObject();
-    selector->Gun3 = OneTimeItem<BuyGun3>(guns, kGuns[2], false, "BuyGun3")->gameObject();
-    selector->Gun4 = OneTimeItem<BuyGun4>(guns, kGuns[3], false, "BuyGun4")->gameObject();
-    selector->Gun5 = OneTimeItem<BuyGun5>(guns, kGuns[4], false, "BuyGun5")->gameObject();
-    selector->Gun6 = OneTimeItem<BuyGun6>(guns, kGuns[5], false, "BuyGun6")->gameObject();
-    using GunFn = void (WeaponsMenu::*)();
-    const std::array<GunFn, 6> gunFns{&WeaponsMenu::Gun1ButtonPressed, &WeaponsMenu::Gun2ButtonPressed,
-                                      &WeaponsMenu::Gun3ButtonPressed, &WeaponsMenu::Gun4ButtonPressed,
-                                      &WeaponsMenu::Gun5ButtonPressed, &WeaponsMenu::Gun6ButtonPressed};
+    selector->Gun2 = OneTimeItem(guns, kGuns[1], false, HM_METHOD(BuyGun2, buyGun))->gameObject();
+    selector->Gun3 = OneTimeItem(guns, kGuns[2], false, HM_METHOD(BuyGun3, buyGun))->gameObject();
+    selector->Gun4 = OneTimeItem(guns, kGuns[3], false, HM_METHOD(BuyGun4, buyGun))->gameObject();
+    selector->Gun5 = OneTimeItem(guns, kGuns[4], false, HM_METHOD(BuyGun5, buyGun))->gameObject();
+    selector->Gun6 = OneTimeItem(guns, kGuns[5], false, HM_METHOD(BuyGun6, buyGun))->gameObject();
+    const std::array<handlers::Method<WeaponsMenu>, 6> gunPresses{
+        HM_METHOD(WeaponsMenu, Gun1ButtonPressed), HM_METHOD(WeaponsMenu, Gun2ButtonPressed),
+        HM_METHOD(WeaponsMenu, Gun3ButtonPressed), HM_METHOD(WeaponsMenu, Gun4ButtonPressed),
+        HM_METHOD(WeaponsMenu, Gun5ButtonPressed), HM_METHOD(WeaponsMenu, Gun6ButtonPressed)};
     for (std::size_t i = 0; i < kGuns.size(); ++i) {
         Button* b = LocButton(std::string(kGuns[i].name) + "Button", guns,
                               Rect{40, 236.0f + static_cast<float>(i) * 76.0f, 310, 64}, kGuns[i].titleKey);
-        GunFn fn = gunFns[i];
-        Bind(b, "WeaponsMenu." + std::string(kGuns[i].name) + "ButtonPressed", [selector, fn] { (selector->*fn)(); });
+        Bind(b, gunPresses[i].On(selector));
     }
     const float rowY0 = kLoadout.y + 56;
-    MarkerRow<GunEquip1>(gunLoadout, "GunEquip1", kGuns[0].titleKey, rowY0 + 0 * 62, "GunEquip1");
-    MarkerRow<GunEquip2>(gunLoadout, "GunEquip2", kGuns[1].titleKey, rowY0 + 1 * 62, "GunEquip2");
-    MarkerRow<GunEquip3>(gunLoadout, "GunEquip3", kGuns[2].titleKey, rowY0 + 2 * 62, "GunEquip3");
-    MarkerRow<GunEquip4>(gunLoadout, "GunEquip4", kGuns[3].titleKey, rowY0 + 3 * 62, "GunEquip4");
-    MarkerRow<GunEquip5>(gunLoadout, "GunEquip5", kGuns[4].titleKey, rowY0 + 4 * 62, "GunEquip5");
-    MarkerRow<GunEquip6>(gunLoadout, "GunEquip6", kGuns[5].titleKey, rowY0 + 5 * 62, "GunEquip6");
+    MarkerRow(gunLoadout, "GunEquip1", kGuns[0].titleKey, rowY0 + 0 * 62, HM_METHOD(GunEquip1, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip2", kGuns[1].titleKey, rowY0 + 1 * 62, HM_METHOD(GunEquip2, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip3", kGuns[2].titleKey, rowY0 + 2 * 62, HM_METHOD(GunEquip3, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip4", kGuns[3].titleKey, rowY0 + 3 * 62, HM_METHOD(GunEquip4, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip5", kGuns[4].titleKey, rowY0 + 4 * 62, HM_METHOD(GunEquip5, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip6", kGuns[5].titleKey, rowY0 + 5 * 62, HM_METHOD(GunEquip6, ShowEquipedText));
     // Gun 2 is owned from the start: its row is authored unlocked.
     if (GameObject* row2 = gunLoadout->FindChild("GunEquip2")) {
         if (GameObject* lock = row2->FindChild("LockImage")) lock->SetActive(false);
@@ -209,20 +199,20 @@ ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
     a.gearsPanal = gear;
     GameObject* gearLoadout = kit::Panel("Loadout", gear, kLoadout, kPanel);
     LocLabel("Heading", gearLoadout, Rect{kLoadout.x, kLoadout.y + 6, kLoadout.w, 40}, "menu_loadout", 28.0f);
-    selector->Gear1 = OneTimeItem<BuyGear1>(gear, kGear[0], true, "BuyGear1")->gameObject();
-    selector->Gear2 = ConsumableItem<BuyGear2>(gear, kGear[1], false, "GrenadeCount", "BuyGear2")->gameObject();
-    selector->Gear3 = ConsumableItem<BuyGear3>(gear, kGear[2], false, "HealthPackCount", "BuyGear3")->gameObject();
-    using GearFn = void (WeaponsMenu::*)();
-    const std::array<GearFn, 3> gearFns{&WeaponsMenu::Gear1ButtonPressed, &WeaponsMenu::Gear2ButtonPressed,
-                                        &WeaponsMenu::Gear3ButtonPressed};
+    selector->Gear1 = OneTimeItem(gear, kGear[0], true, HM_METHOD(BuyGear1, buyGear))->gameObject();
+    selector->Gear2 = ConsumableItem(gear, kGear[1], false, "GrenadeCount", HM_METHOD(BuyGear2, buyGear))->gameObject();
+    selector->Gear3 =
+        ConsumableItem(gear, kGear[2], false, "HealthPackCount", HM_METHOD(BuyGear3, buyGear))->gameObject();
+    const std::array<handlers::Method<WeaponsMenu>, 3> gearPresses{HM_METHOD(WeaponsMenu, Gear1ButtonPressed),
+                                                                   HM_METHOD(WeaponsMenu, Gear2ButtonPressed),
+                                                                   HM_METHOD(WeaponsMenu, Gear3ButtonPressed)};
     for (std::size_t i = 0; i < kGear.size(); ++i) {
         Button* b = LocButton(std::string(kGear[i].name) + "Button", gear,
                               Rect{40, 236.0f + static_cast<float>(i) * 76.0f, 310, 64}, kGear[i].titleKey);
-        GearFn fn = gearFns[i];
-        Bind(b, "WeaponsMenu." + std::string(kGear[i].name) + "ButtonPressed", [selector, fn] { (selector->*fn)(); });
+        Bind(b, gearPresses[i].On(selector));
     }
-    MarkerRow<GearEquip1>(gearLoadout, "GearEquip1", kGear[0].titleKey, rowY0, "GearEquip1");
-    MarkerRow<GearEquip2>(gearLoadout, "GearEquip2", kGear[1].titleKey, rowY0 + 62, "GearEquip2");
+    MarkerRow(gearLoadout, "GearEquip1", kGear[0].titleKey, rowY0, HM_METHOD(GearEquip1, ShowEquipedText));
+    MarkerRow(gearLoadout, "GearEquip2", kGear[1].titleKey, rowY0 + 62, HM_METHOD(GearEquip2, ShowEquipedText));
     return a;
 }
 

@@ -47,21 +47,21 @@ TitleParts BuildTitleColumn(MainMenuManager* m) {
     t.moreGames = LocButton("MoreGamesButton", t.panel, Rect{60, 404, 108, 52}, "menu_more_games", kPanelLight, 20.0f);
     t.rate = LocButton("RateButton", t.panel, Rect{176, 404, 108, 52}, "menu_rate", kPanelLight, 20.0f);
     t.share = LocButton("ShareButton", t.panel, Rect{292, 404, 108, 52}, "menu_share", kPanelLight, 20.0f);
-    Bind(t.play, "MainMenuManager.PlayButtonPressed", [m] { m->PlayButtonPressed(); });
-    Bind(t.armory, "MainMenuManager.ShopButtonPressed", [m] { m->ShopButtonPressed(); });
-    Bind(t.settings, "MainMenuManager.SettingButtonPressed", [m] { m->SettingButtonPressed(); });
-    Bind(t.moreGames, "MainMenuManager.MoreGames", [m] { m->MoreGames(); });
-    Bind(t.rate, "MainMenuManager.RequestRating", [m] { m->RequestRating(); });
-    Bind(t.share, "MainMenuManager.ShareURL", [m] { m->ShareURL(); });
+    Bind(t.play, HM_HANDLER(m, MainMenuManager, PlayButtonPressed));
+    Bind(t.armory, HM_HANDLER(m, MainMenuManager, ShopButtonPressed));
+    Bind(t.settings, HM_HANDLER(m, MainMenuManager, SettingButtonPressed));
+    Bind(t.moreGames, HM_HANDLER(m, MainMenuManager, MoreGames));
+    Bind(t.rate, HM_HANDLER(m, MainMenuManager, RequestRating));
+    Bind(t.share, HM_HANDLER(m, MainMenuManager, ShareURL));
 
     // Website and the dialog test.
     Button* site = LocButton("WebsiteButton", t.panel, Rect{60, 466, 166, 46}, "menu_website", kPanelLight, 20.0f);
     auto* url = site->gameObject()->AddComponent<LaunchURL>();
     url->URL = "https://hundred-missions.example.org/";
-    Bind(site, "LaunchURL.urlLinkOrWeb", [url] { url->urlLinkOrWeb(); });
+    Bind(site, HM_HANDLER(url, LaunchURL, urlLinkOrWeb));
     Button* dialog = LocButton("DialogButton", t.panel, Rect{234, 466, 166, 46}, "menu_dialog", kPanelLight, 20.0f);
     auto* modal = dialog->gameObject()->AddComponent<ModalByScript>();
-    Bind(dialog, "ModalByScript.DisplayModal", [modal] { modal->DisplayModal(); });
+    Bind(dialog, HM_HANDLER(modal, ModalByScript, DisplayModal));
 
     // The star row.
     LocLabel("RateUsLabel", t.panel, Rect{60, 526, 340, 36}, "menu_rate_us", 24.0f, TextAlign::Center, kTextDim);
@@ -79,14 +79,9 @@ TitleParts BuildTitleColumn(MainMenuManager* m) {
             view->stars[static_cast<std::size_t>(i - 1)] = img;
         }
         Clicky(star);
-        const float value = static_cast<float>(i);
-        Bind(star, "RatingSystem.setRating(" + std::to_string(i) + ")", [rating, value] { rating->setRating(value); });
+        Bind(star, HM_HANDLER(rating, RatingSystem, setRating, i));
     }
     return t;
-}
-
-void Wire(MainMenuManager* m, Button* b, const char* handler, void (MainMenuManager::*fn)()) {
-    Bind(b, std::string("MainMenuManager.") + handler, [m, fn] { (m->*fn)(); });
 }
 
 }  // namespace
@@ -134,19 +129,19 @@ void BuildMainMenuScene() {
         kit::Panel("Marker" + std::to_string(i + 1), map, Rect{480.0f + i * 74.0f, 290, 56, 56},
                    i < 3 ? kGood : kPanelLight);
     Button* openMap = LocButton("OpenLevelMapButton", map, Rect{645, 380, 400, 90}, "menu_open_map", kAccent, 36.0f);
-    Wire(m, openMap, "LevelMenu", &MainMenuManager::LevelMenu);
+    Bind(openMap, HM_HANDLER(m, MainMenuManager, LevelMenu));
     Button* mapBack = LocButton("MapBackButton", map, Rect{1080, 124, 140, 48}, "menu_back", kDanger, 24.0f);
-    Wire(m, mapBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
+    Bind(mapBack, HM_HANDLER(m, MainMenuManager, BackButtonPressed));
 
     // Play screen's bar under the map card.
     GameObject* weaponMain = kit::Panel("WeaponMainMenu", sub, Rect{450, 548, 790, 150}, kScreen, false);
     LocLabel("Heading", weaponMain, Rect{470, 558, 750, 40}, "menu_ready_heading", 26.0f, TextAlign::Left, kTextDim);
     Button* toArmory = LocButton("LoadoutButton", weaponMain, Rect{470, 610, 240, 70}, "menu_armory");
-    Wire(m, toArmory, "ShopButtonPressed", &MainMenuManager::ShopButtonPressed);
+    Bind(toArmory, HM_HANDLER(m, MainMenuManager, ShopButtonPressed));
     Button* toMissions = LocButton("MissionsButton", weaponMain, Rect{725, 610, 240, 70}, "menu_missions");
-    Wire(m, toMissions, "mapButtonPressed", &MainMenuManager::mapButtonPressed);
+    Bind(toMissions, HM_HANDLER(m, MainMenuManager, mapButtonPressed));
     Button* playBack = LocButton("PlayBackButton", weaponMain, Rect{980, 610, 240, 70}, "menu_back", kDanger);
-    Wire(m, playBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
+    Bind(playBack, HM_HANDLER(m, MainMenuManager, BackButtonPressed));
     m->WeaponMainMenu = weaponMain;
     m->MapPanal = map;
 
@@ -156,7 +151,7 @@ void BuildMainMenuScene() {
     LocLabel("Heading", settings, Rect{470, 124, 600, 50}, "menu_settings", 36.0f, TextAlign::Left);
     SettingsPanelParts sp = BuildSettingsPanel(settings, Rect{470, 190, 750, 420});
     Button* settingsBack = LocButton("SettingsBackButton", settings, Rect{1080, 124, 140, 48}, "menu_back", kDanger, 24.0f);
-    Wire(m, settingsBack, "BackButtonPressed", &MainMenuManager::BackButtonPressed);
+    Bind(settingsBack, HM_HANDLER(m, MainMenuManager, BackButtonPressed));
     m->SettingPanal = settings;
 
     // Armory.
@@ -177,7 +172,7 @@ void BuildMainMenuScene() {
     LocLabel("Heading", welcome, Rect{360, 210, 560, 56}, "menu_welcome_title", 36.0f);
     LocLabel("Body", welcome, Rect{360, 280, 560, 120}, "menu_welcome_body", 26.0f);
     Button* ok = LocButton("OkButton", welcome, Rect{540, 430, 200, 70}, "menu_ok", kGood);
-    SwitchButton(ok, welcome, "Hide");
+    SwitchButton(ok, welcome, HM_METHOD(PanelSwitch, Hide));
     m->firstTimetext = welcome;
 
     // Exit panel (the back key on the title state).
@@ -185,9 +180,9 @@ void BuildMainMenuScene() {
     AccentStrip(exitPanel, Rect{390, 230, 500, 260});
     LocLabel("Question", exitPanel, Rect{410, 260, 460, 80}, "menu_quit_question", 32.0f);
     Button* quit = LocButton("QuitButton", exitPanel, Rect{420, 390, 200, 70}, "menu_quit", kDanger);
-    Wire(m, quit, "Quit", &MainMenuManager::Quit);
+    Bind(quit, HM_HANDLER(m, MainMenuManager, Quit));
     Button* cancel = LocButton("CancelButton", exitPanel, Rect{660, 390, 200, 70}, "menu_cancel");
-    SwitchButton(cancel, exitPanel, "Hide");
+    SwitchButton(cancel, exitPanel, HM_METHOD(PanelSwitch, Hide));
 
     // Developer panel: opened by a small dim button in the bottom-right corner.
     GameObject* dev = kit::Panel("DeveloperPanel", nullptr, Rect{860, 110, 400, 580}, Color{0.10f, 0.06f, 0.06f, 0.97f}, false);
@@ -196,40 +191,38 @@ void BuildMainMenuScene() {
     struct DevAction {
         const char* name;
         const char* key;
-        const char* handler;
-        void (BuyGun1::*fn)();
+        handlers::Method<BuyGun1> action;
     };
     const DevAction actions[] = {
-        {"AddMoneyButton", "menu_dev_add_money", "BuyGun1.AddMoney", &BuyGun1::AddMoney},
-        {"ReduceMoneyButton", "menu_dev_reduce_money", "BuyGun1.ReduceMoney", &BuyGun1::ReduceMoney},
-        {"ReduceHealthButton", "menu_dev_reduce_health", "BuyGun1.ReduceHealth", &BuyGun1::ReduceHealth},
-        {"Gun1EquipedButton", "menu_dev_gun1_flag", "BuyGun1.Gun1Equiped", &BuyGun1::Gun1Equiped},
-        {"ResetButton", "menu_dev_reset", "BuyGun1.ResetButton", &BuyGun1::ResetButton},
+        {"AddMoneyButton", "menu_dev_add_money", HM_METHOD(BuyGun1, AddMoney)},
+        {"ReduceMoneyButton", "menu_dev_reduce_money", HM_METHOD(BuyGun1, ReduceMoney)},
+        {"ReduceHealthButton", "menu_dev_reduce_health", HM_METHOD(BuyGun1, ReduceHealth)},
+        {"Gun1EquipedButton", "menu_dev_gun1_flag", HM_METHOD(BuyGun1, Gun1Equiped)},
+        {"ResetButton", "menu_dev_reset", HM_METHOD(BuyGun1, ResetButton)},
     };
     float y = 170;
     for (const DevAction& a : actions) {
         Button* b = LocButton(a.name, dev, Rect{880, y, 360, 48}, a.key, kPanelLight, 22.0f);
-        auto fn = a.fn;
-        Bind(b, a.handler, [gun1, fn] { (gun1->*fn)(); });
+        Bind(b, a.action.On(gun1));
         y += 56;
     }
     auto* god = dev->AddComponent<Cheat_Godmode>();
     god->isGameplay = false;
     Button* godButton = LocButton("GodmodeButton", dev, Rect{880, y, 280, 48}, "menu_dev_godmode", kPanelLight, 22.0f);
-    Bind(godButton, "Cheat_Godmode.SwitchGodMode", [god] { god->SwitchGodMode(); });
+    Bind(godButton, HM_HANDLER(god, Cheat_Godmode, SwitchGodMode));
     god->godmodeOn = kit::Panel("godmodeOn", dev, Rect{1172, y + 6, 68, 36}, kGood);
     LocLabel("On", god->godmodeOn, Rect{1172, y + 6, 68, 36}, "menu_on", 20.0f);
     y += 56;
     Button* test1 = LocButton("TestScene1Button", dev, Rect{880, y, 176, 48}, "menu_dev_save_test_1", kPanelLight, 20.0f);
-    Wire(m, test1, "loadTestScene", &MainMenuManager::loadTestScene);
+    Bind(test1, HM_HANDLER(m, MainMenuManager, loadTestScene));
     Button* test2 = LocButton("TestScene2Button", dev, Rect{1064, y, 176, 48}, "menu_dev_save_test_2", kPanelLight, 20.0f);
-    Wire(m, test2, "loadTestScene1", &MainMenuManager::loadTestScene1);
+    Bind(test2, HM_HANDLER(m, MainMenuManager, loadTestScene1));
     y += 56;
     Button* devClose = LocButton("CloseButton", dev, Rect{980, y, 160, 48}, "menu_close", kDanger, 22.0f);
-    SwitchButton(devClose, dev, "Hide");
+    SwitchButton(devClose, dev, HM_METHOD(PanelSwitch, Hide));
     Button* devOpen = kit::MakeButton("DeveloperButton", nullptr, Rect{1250, 696, 24, 18}, "",
                                       Color{0.12f, 0.13f, 0.16f, 0.6f});
-    SwitchButton(devOpen, dev, "Flip");
+    SwitchButton(devOpen, dev, HM_METHOD(PanelSwitch, Flip));
 
     // Loading screen, above everything else.
     GameObject* loading = kit::Panel("loadingPanal", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight},

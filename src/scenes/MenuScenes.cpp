@@ -122,10 +122,10 @@ void BuildLevelMenu() {
     lm->MapPanal = map;
     lm->backButton1 = back1->gameObject();
     lm->backButton2 = back2->gameObject();
-    Bind(w1, "LevelMenu.World1buttonPressed", [lm] { lm->World1buttonPressed(); });
-    Bind(w2, "LevelMenu.World2buttonPressed", [lm] { lm->World2buttonPressed(); });
-    Bind(back1, "LevelMenu.BackButtonPressed1", [lm] { lm->BackButtonPressed1(); });
-    Bind(back2, "LevelMenu.BackButtonPressed2", [lm] { lm->BackButtonPressed2(); });
+    Bind(w1, HM_HANDLER(lm, LevelMenu, World1buttonPressed));
+    Bind(w2, HM_HANDLER(lm, LevelMenu, World2buttonPressed));
+    Bind(back1, HM_HANDLER(lm, LevelMenu, BackButtonPressed1));
+    Bind(back2, HM_HANDLER(lm, LevelMenu, BackButtonPressed2));
 
     auto* back = manager->AddComponent<BackButton>();
     back->sceneEnum = SceneEnum::LevelSelect;
@@ -141,7 +141,7 @@ void BuildLevelMenu() {
     auto* unlock = dev->AddComponent<Cheat_UnlockLevels>();
     Button* unlockButton = kit::MakeButton("UnlockAllButton", dev, Rect{1244, 694, 28, 20}, "",
                                            Color{0.12f, 0.13f, 0.16f, 0.6f});
-    Bind(unlockButton, "Cheat_UnlockLevels.UnlockAllLevels", [unlock] { unlock->UnlockAllLevels(); });
+    Bind(unlockButton, HM_HANDLER(unlock, Cheat_UnlockLevels, UnlockAllLevels));
 
     MusicObject();
 }

@@ -1,5 +1,5 @@
 // Authoring helpers shared by the menu scenes: localised labels and buttons (the authored text is the
-// key of the language tables), click sounds, and handler binding under "Class.Method" names.
+// key of the language tables), click sounds, and handler binding.
 #pragma once
 
 #include <string>
@@ -43,19 +43,14 @@ inline Button* PlainButton(const std::string& name, GameObject* parent, Rect r, 
     return Clicky(kit::MakeButton(name, parent, r, std::move(caption), color, fontSize));
 }
 
-template <class Fn>
-inline void Bind(Button* b, std::string handler, Fn&& fn) {
-    kit::Bind(b, std::move(handler), std::forward<Fn>(fn));
-}
+using kit::Bind;
 
-// A PanelSwitch on the button's object aimed at `target`, bound as "PanelSwitch.<method>".
-inline PanelSwitch* SwitchButton(Button* b, GameObject* target, const char* method) {
+// A PanelSwitch on the button's object aimed at `target`, its `action` (HM_METHOD(PanelSwitch, Hide)) bound
+// to the button.
+inline PanelSwitch* SwitchButton(Button* b, GameObject* target, handlers::Method<PanelSwitch> action) {
     auto* ps = b->gameObject()->AddComponent<PanelSwitch>();
     ps->target = target;
-    std::string m = method;
-    if (m == "Show") Bind(b, "PanelSwitch.Show", [ps] { ps->Show(); });
-    else if (m == "Hide") Bind(b, "PanelSwitch.Hide", [ps] { ps->Hide(); });
-    else Bind(b, "PanelSwitch.Flip", [ps] { ps->Flip(); });
+    Bind(b, action.On(ps));
     return ps;
 }
 

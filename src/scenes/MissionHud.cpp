@@ -192,7 +192,7 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
 
     // The touch reload button, above the fire button.
     out.reload = LocButton("ReloadButton", hud, Rect{1100, 424, 160, 60}, "mission_hud_reload", kButton, 22.0f);
-    menuscenes::Bind(out.reload, "MissionHud.Reload", [h] { h->Reload(); });
+    menuscenes::Bind(out.reload, HM_HANDLER(h, MissionHud, Reload));
 
     // Hit feedback round the crosshair (the canvas' centre, 640 x 360).
     auto* f = hud->AddComponent<HitFeedback>();

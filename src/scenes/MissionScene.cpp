@@ -343,23 +343,23 @@ void BuildMission(const std::string& levelName) {
     BuildLostReason(lostPanel, lm);
     BuildWonMenuStars(wonPanel, lm);
 
-    Bind(hud.pause, "LevelManager.PauseButtonClicked", [lm] { lm->PauseButtonClicked(); });
-    Bind(hud.inventory, "LevelManager.InventoryButtonPressed", [lm] { lm->InventoryButtonPressed(); });
-    Bind(resume, "LevelManager.ResumeButtonPressed", [lm] { lm->ResumeButtonPressed(); });
-    Bind(settings, "LevelManager.SettingButtonPressed", [lm] { lm->SettingButtonPressed(); });
-    Bind(settingsBack, "LevelManager.SettingBackButtonPressed", [lm] { lm->SettingBackButtonPressed(); });
-    Bind(restart, "LevelManager.RestartButtonPressed", [lm] { lm->RestartButtonPressed(); });
-    Bind(pauseLevels, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
-    Bind(pauseMain, "LevelManager.MainMenuButtonPressed", [lm] { lm->MainMenuButtonPressed(); });
-    Bind(cancel, "LevelManager.CanalButtonPressed", [lm] { lm->CanalButtonPressed(); });
-    Bind(wonContinue, "LevelManager.ContinueButtonPressed", [lm] { lm->ContinueButtonPressed(); });
-    Bind(wonLevelMap, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
-    Bind(wonRestart, "LevelManager.RestartButtonPressed", [lm] { lm->RestartButtonPressed(); });
-    Bind(wonLevels, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
-    Bind(wonMain, "LevelManager.MainMenuButtonPressed", [lm] { lm->MainMenuButtonPressed(); });
-    Bind(lostRetry, "LevelManager.RetryButtonPressed", [lm] { lm->RetryButtonPressed(); });
-    Bind(lostLevels, "LevelManager.menuButtonPressed", [lm] { lm->menuButtonPressed(); });
-    Bind(lostMain, "LevelManager.MainMenuButtonPressed", [lm] { lm->MainMenuButtonPressed(); });
+    Bind(hud.pause, HM_HANDLER(lm, LevelManager, PauseButtonClicked));
+    Bind(hud.inventory, HM_HANDLER(lm, LevelManager, InventoryButtonPressed));
+    Bind(resume, HM_HANDLER(lm, LevelManager, ResumeButtonPressed));
+    Bind(settings, HM_HANDLER(lm, LevelManager, SettingButtonPressed));
+    Bind(settingsBack, HM_HANDLER(lm, LevelManager, SettingBackButtonPressed));
+    Bind(restart, HM_HANDLER(lm, LevelManager, RestartButtonPressed));
+    Bind(pauseLevels, HM_HANDLER(lm, LevelManager, menuButtonPressed));
+    Bind(pauseMain, HM_HANDLER(lm, LevelManager, MainMenuButtonPressed));
+    Bind(cancel, HM_HANDLER(lm, LevelManager, CanalButtonPressed));
+    Bind(wonContinue, HM_HANDLER(lm, LevelManager, ContinueButtonPressed));
+    Bind(wonLevelMap, HM_HANDLER(lm, LevelManager, menuButtonPressed));
+    Bind(wonRestart, HM_HANDLER(lm, LevelManager, RestartButtonPressed));
+    Bind(wonLevels, HM_HANDLER(lm, LevelManager, menuButtonPressed));
+    Bind(wonMain, HM_HANDLER(lm, LevelManager, MainMenuButtonPressed));
+    Bind(lostRetry, HM_HANDLER(lm, LevelManager, RetryButtonPressed));
+    Bind(lostLevels, HM_HANDLER(lm, LevelManager, menuButtonPressed));
+    Bind(lostMain, HM_HANDLER(lm, LevelManager, MainMenuButtonPressed));
 
     auto* back = manager->AddComponent<BackButton>();
     back->sceneEnum = SceneEnum::Gameplay;
@@ -392,7 +392,7 @@ void BuildMission(const std::string& levelName) {
     auto* god = manager->AddComponent<Cheat_Godmode>();
     god->godmodeOn = godOn;
     god->isGameplay = true;
-    Bind(cheatButton, "Cheat_Godmode.SwitchGodMode", [god] { god->SwitchGodMode(); });
+    Bind(cheatButton, HM_HANDLER(god, Cheat_Godmode, SwitchGodMode));
 
     GameObject* spawnObj = CreateObject("SpawnPoint");
     spawnObj->AddComponent<SpawnPoint>()->spawnLocations = playerSpawns;
@@ -402,22 +402,21 @@ void BuildMission(const std::string& levelName) {
     wem->weaponEquip_txt = signs;
     wem->weaponPickup_button = pickupList;
     for (int i = 0; i < 6; ++i)
-        Bind(equipButtons[static_cast<std::size_t>(i)], "WeaponEquipManager.EquipUniversalButton(" + std::to_string(i) + ")",
-             [wem, i] { wem->EquipUniversalButton(i); });
-    Bind(apply, "WeaponEquipManager.RefreshWeaponInventory", [wem] { wem->RefreshWeaponInventory(); });
-    Bind(hud.grenade, "WeaponEquipManager.ThrowGrenade", [wem] { wem->ThrowGrenade(); });
-    Bind(hud.switchLeft, "WeaponEquipManager.SwitchWeapon(false)", [wem] { wem->SwitchWeapon(false); });
-    Bind(hud.switchRight, "WeaponEquipManager.SwitchWeapon(true)", [wem] { wem->SwitchWeapon(true); });
+        Bind(equipButtons[static_cast<std::size_t>(i)], HM_HANDLER(wem, WeaponEquipManager, EquipUniversalButton, i));
+    Bind(apply, HM_HANDLER(wem, WeaponEquipManager, RefreshWeaponInventory));
+    Bind(hud.grenade, HM_HANDLER(wem, WeaponEquipManager, ThrowGrenade));
+    Bind(hud.switchLeft, HM_HANDLER(wem, WeaponEquipManager, SwitchWeapon, false));
+    Bind(hud.switchRight, HM_HANDLER(wem, WeaponEquipManager, SwitchWeapon, true));
 
     auto* health = hud.health->gameObject()->AddComponent<HealthButton_Script>();
     health->HealthButton = hud.health;
     health->RemainingHealthPacks = hud.healthCount;
-    Bind(hud.health, "HealthButton_Script.addhealth", [health] { health->addhealth(); });
+    Bind(hud.health, HM_HANDLER(health, HealthButton_Script, addhealth));
 
     hud.grenade->gameObject()->AddComponent<Gernade_Script>()->RemainingGrenades = hud.grenadeCount;
 
     auto* fire = hud.fire->gameObject()->AddComponent<MissionFireButton>();
-    Bind(hud.fire, "MissionFireButton.Fire", [fire] { fire->Fire(); });
+    Bind(hud.fire, HM_HANDLER(fire, MissionFireButton, Fire));
 
     // Created after the spawn, so it starts after the player exists.
     CreateObject("MenuLayer")->AddComponent<MissionOverlay>()->layers = {pauseMenu, settingPanal, inventory,

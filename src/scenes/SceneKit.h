@@ -1,5 +1,5 @@
 // Small helpers for authoring scenes in code: panels, labels, buttons and value widgets placed on the
-// 1280x720 canvas, and the binding of a handler to a button under its "Class.Method" name.
+// 1280x720 canvas, and the binding of a handler (HM_HANDLER, platform/ui.h) to a button.
 #pragma once
 
 #include <string>
@@ -69,11 +69,8 @@ inline Button* MakeButton(const std::string& name, GameObject* parent, Rect r, s
     return b;
 }
 
-// Binds `fn` to the button's click event under the handler name `handler` ("Class.Method").
-template <class Fn>
-inline void Bind(Button* b, std::string handler, Fn&& fn) {
-    b->onClick.AddListener(std::move(handler), std::forward<Fn>(fn));
-}
+// Binds the handler to the button's click event.
+inline void Bind(Button* b, Handler handler) { b->onClick.AddListener(std::move(handler)); }
 
 inline Toggle* MakeToggle(const std::string& name, GameObject* parent, Rect r, bool on) {
     GameObject* o = CreateObject(name, parent);

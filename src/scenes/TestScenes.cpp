@@ -18,7 +18,7 @@ void AddBackground(const char* title) {
     GameObject* canvas = kit::Panel("Canvas", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kit::colors::kPanel);
     kit::Label("Title", canvas, Rect{340, 24, 600, 48}, title, 30.0f, TextAlign::Center, kit::colors::kTextDim);
     Button* back = kit::MakeButton("Back", canvas, Rect{1060, 640, 190, 56}, "Back");
-    kit::Bind(back, "LevelService.LoadLevel(MainMenu)", [] { LevelService::LoadLevel("MainMenu"); });
+    kit::Bind(back, HM_FUNCTION(LevelService, LoadLevel).On("MainMenu"));
 }
 
 void BuildLevel1() {

@@ -28,8 +28,11 @@
 #include "app/desktop/Synth.h"
 #include "app/desktop/WorldRenderer.h"
 #include "app/render/RenderList.h"
+#include "armory/WeaponEquipManager.h"
 #include "engine/engine.h"
 #include "menus/PlayerSettings.h"
+#include "mission/HealthButton_Script.h"
+#include "mission/LevelManager.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/log.h"
@@ -38,6 +41,7 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "scenes/Game.h"
+#include "scenes/MissionHud.h"
 #include "scenes/MissionOverlay.h"
 
 namespace hm::desktop {
@@ -250,23 +254,23 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
             jumpDown_ = true;
             break;
         case SDLK_g:
-            app::TapButtonBoundTo("WeaponEquipManager.ThrowGrenade");
+            app::TapButtonBoundTo(HM_METHOD(WeaponEquipManager, ThrowGrenade).Name());
             break;
         case SDLK_h:
-            app::TapButtonBoundTo("HealthButton_Script.addhealth");
+            app::TapButtonBoundTo(HM_METHOD(HealthButton_Script, addhealth).Name());
             break;
         case SDLK_r:
-            if (captured_) app::TapButtonBoundTo("MissionHud.Reload");  // the HUD's reload button
+            if (captured_) app::TapButtonBoundTo(HM_METHOD(MissionHud, Reload).Name());  // the HUD's reload button
             break;
         case SDLK_i:
         case SDLK_TAB:
             // The HUD's weapons button (its panel stops the game and frees the pointer).
-            app::TapButtonBoundTo("LevelManager.InventoryButtonPressed");
+            app::TapButtonBoundTo(HM_METHOD(LevelManager, InventoryButtonPressed).Name());
             break;
         case SDLK_q:
         case SDLK_e: {
             bool right = key == SDLK_e;
-            std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
+            const std::string handler = HM_METHOD(WeaponEquipManager, SwitchWeapon).Name(right);
             if (!app::TapButtonBoundTo(handler) && !app::AnyButtonBoundTo(handler) && MissionRunning()) {
                 // A scene without the switch buttons still lets the player change guns.
                 if (PlayerWeapons* pw = app::FindPlayerWeapons()) pw->SwitchWeapon(right);
