@@ -70,7 +70,7 @@ void LimbCollider(GameObject* part, CharacterDamage* health, float radius, float
     c->shape = ColliderShape::Capsule;
     c->radius = radius;
     c->height = length;
-    c->center = Vec3{0.0f, -length * 0.5f, 0.0f};
+    c->center = Vec3{0.0f, -length * 0.5f, 0.0f};  // hanging straight down; the pose moves it
     auto* ld = part->AddComponent<LocationDamage>();
     ld->characterDamage = health;
     ld->damageFactor = 1.0f;
@@ -252,7 +252,13 @@ void SoldierBody::PoseAlive(float dt) {
     armL->localEulerAngles = Vec3{-48.0f - 34.0f * aim - armSwing + 18.0f * flinch + 6.0f * kick, 22.0f + 12.0f * aim, 0.0f};
     gun->localPosition = Mix(Vec3{0.16f, 1.06f, 0.36f}, Vec3{0.11f, 1.36f, 0.33f}, aim) + Vec3{0.0f, bob, -0.05f * kick};
     gun->localEulerAngles = Vec3{28.0f * (1.0f - aim) - 6.0f * kick - 10.0f * flinch, -8.0f * (1.0f - aim), 0.0f};
-    // Put the root back where it stands, so that the collision world takes the limbs' new places.
+    // The limbs' upright hit shapes stand at the middle of each limb as posed (a collider's centre is a
+    // world-axis offset from its object); the root is put back where it stands, so that the collision
+    // world takes their new places.
+    for (GameObject* limb : {armL, armR, legL, legR}) {
+        auto* c = limb->GetComponent<Collider>();
+        if (c) c->center = limb->TransformPoint(Vec3{0.0f, -c->height * 0.5f, 0.0f}) - limb->position();
+    }
     go->setPosition(at);
 }
 
