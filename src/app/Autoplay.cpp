@@ -275,10 +275,10 @@ engine::FrameInput Autoplayer::Think() {
     const Vec3 dir = (aimPoint - eye).Normalized();
     const Vec3 fwdFlat = Flat(fwd).Normalized();
     const Vec3 rightFlat = Vec3{fwdFlat.z, 0.0f, -fwdFlat.x};
-    float yawErr = std::atan2(Dot(Flat(dir), rightFlat), Dot(Flat(dir), fwdFlat)) * kRadToDeg;
+    float yawErr = Atan2(Dot(Flat(dir), rightFlat), Dot(Flat(dir), fwdFlat)) * kRadToDeg;
     // The right vector above follows the world's handedness only if it matches the camera's.
     if (Dot(rightFlat, Flat(cam->right())) < 0.0f) yawErr = -yawErr;
-    const float pitchErr = (std::asin(std::clamp(dir.y, -1.0f, 1.0f)) - std::asin(std::clamp(fwd.y, -1.0f, 1.0f))) * kRadToDeg;
+    const float pitchErr = (Asin(std::clamp(dir.y, -1.0f, 1.0f)) - Asin(std::clamp(fwd.y, -1.0f, 1.0f))) * kRadToDeg;
 
     float sensitivity = 0.0f;
     if (auto* look = cam->GetComponent<SmoothMouseLook>()) sensitivity = look->sensitivity;

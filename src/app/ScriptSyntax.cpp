@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/portability.h"
+
 namespace hm::app {
 
 ScriptLine TokenizeLine(std::string_view line) {

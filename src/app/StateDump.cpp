@@ -15,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/levels.h"
+#include "platform/portability.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
 #include "platform/ui.h"

@@ -2,7 +2,6 @@
 // timed-sequence scheduler and the frame clock. Nothing outside src/engine/ includes this header.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +15,7 @@
 #include "engine/pref_store.h"
 #include "platform/device.h"
 #include "platform/object.h"
+#include "platform/portability.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 

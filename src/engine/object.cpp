@@ -64,7 +64,7 @@ struct Mat3 {
 
 Mat3 ComputeRotation(const Vec3& e) {
     float x = e.x * kDegToRad, y = e.y * kDegToRad, z = e.z * kDegToRad;
-    float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z), sz = std::sin(z);
+    float cx = Cos(x), sx = Sin(x), cy = Cos(y), sy = Sin(y), cz = Cos(z), sz = Sin(z);
     Mat3 r;
     r.m[0][0] = cy * cz + sy * sx * sz;
     r.m[0][1] = -cy * sz + sy * sx * cz;
@@ -125,14 +125,14 @@ float Wrap360(float deg) {
 
 Vec3 EulerFromRotation(const Mat3& r) {
     float sx = std::clamp(-r.m[1][2], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = Asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(r.m[0][2], r.m[2][2]);
-        z = std::atan2(r.m[1][0], r.m[1][1]);
+        y = Atan2(r.m[0][2], r.m[2][2]);
+        z = Atan2(r.m[1][0], r.m[1][1]);
     } else {
         z = 0.0f;
-        y = std::atan2(-r.m[2][0], r.m[0][0]);
+        y = Atan2(-r.m[2][0], r.m[0][0]);
     }
     return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
 }

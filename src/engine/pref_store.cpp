@@ -35,6 +35,7 @@
 #include <unordered_map>
 
 #include "platform/log.h"
+#include "platform/portability.h"
 
 namespace hm::engine {
 
@@ -46,6 +47,12 @@ constexpr const char* kFileName = "prefs.sqlite3";
 constexpr int kSchemaVersion = 1;
 // A change is written this long after it was made (changes made meanwhile go into the same transaction).
 constexpr auto kFlushInterval = std::chrono::milliseconds(250);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// The web build has no threads: the writer's rounds run on the game thread, at each frame's flush check.
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
 // A store that cannot be written for now is tried again this often while there is something to write.
 constexpr auto kRetryInterval = std::chrono::seconds(1);
 // How long one attempt waits for another program's lock before it counts as a failure.
@@ -752,56 +759,74 @@ struct PrefStore::Impl {
         taken.clear();
     }
 
+    // One round of the writer, with `lock` held: when a flush was asked for, a change has waited its
+    // interval or a paused store is due for another try, takes what is pending and tries to write it.
+    // Returns whether a round ran.
+    bool WriteRoundLocked(std::unique_lock<std::mutex>& lock) {
+        const auto now = Clock::now();
+        const bool asked = flushWanted != flushDone;
+        const bool due = hasPending && now - pendingSince >= kFlushInterval;
+        const bool retry = paused && unsaved && now >= nextRetry;
+        if (!asked && !due && !retry) return false;
+        const std::uint64_t ticket = flushWanted;
+        TakeLocked();
+        lock.unlock();
+        MergeTaken();
+        if (HasUnsaved()) Attempt();
+        const bool left = HasUnsaved();
+        lock.lock();
+        unsaved = left;
+        flushDone = ticket;
+        done.notify_all();
+        return true;
+    }
+
     void WriterLoop() {
         std::unique_lock lock(mu);
         for (;;) {
-            const auto now = Clock::now();
-            const bool asked = flushWanted != flushDone;
-            const bool due = hasPending && now - pendingSince >= kFlushInterval;
-            const bool retry = paused && unsaved && now >= nextRetry;
-            if (!asked && !due && !retry) {
-                if (stopping) return;
-                auto until = Clock::time_point::max();
-                if (hasPending) until = pendingSince + kFlushInterval;
-                if (paused && unsaved) until = std::min(until, nextRetry);
-                if (until == Clock::time_point::max()) wake.wait(lock);
-                else wake.wait_until(lock, until);
-                continue;
-            }
-            const std::uint64_t ticket = flushWanted;
-            TakeLocked();
-            lock.unlock();
-            MergeTaken();
-            if (HasUnsaved()) Attempt();
-            const bool left = HasUnsaved();
-            lock.lock();
-            unsaved = left;
-            flushDone = ticket;
-            done.notify_all();
+            if (WriteRoundLocked(lock)) continue;
+            if (stopping) return;
+            auto until = Clock::time_point::max();
+            if (hasPending) until = pendingSince + kFlushInterval;
+            if (paused && unsaved) until = std::min(until, nextRetry);
+            if (until == Clock::time_point::max()) wake.wait(lock);
+            else wake.wait_until(lock, until);
         }
     }
 
     void StartWriter() {
         stopping = false;
         persistent = true;
-        writer = std::thread([this] { WriterLoop(); });
+        if (kWriterThread) writer = std::thread([this] { WriterLoop(); });
     }
 
     void StopWriter() {
-        if (!writer.joinable()) return;
-        {
-            std::lock_guard lock(mu);
-            stopping = true;
+        if (writer.joinable()) {
+            {
+                std::lock_guard lock(mu);
+                stopping = true;
+            }
+            wake.notify_all();
+            writer.join();
         }
-        wake.notify_all();
-        writer.join();
         persistent = false;
+    }
+
+    // Without a writer thread: the round that is due, on the game thread.
+    void RunDueRound() {
+        if (kWriterThread || !persistent) return;
+        std::unique_lock lock(mu);
+        WriteRoundLocked(lock);
     }
 
     // Writes everything changed so far and waits for that attempt. Returns whether something is left unsaved.
     bool FlushAndWait() {
         std::unique_lock lock(mu);
         const std::uint64_t ticket = ++flushWanted;
+        if (!kWriterThread) {
+            WriteRoundLocked(lock);
+            return unsaved;
+        }
         wake.notify_one();
         done.wait(lock, [&] { return flushDone >= ticket; });
         return unsaved;
@@ -896,7 +921,7 @@ void PrefStore::OpenInMemory() {
 
 void PrefStore::Close() {
     Impl& s = *impl_;
-    if (s.writer.joinable()) {
+    if (s.persistent) {
         const bool lost = s.FlushAndWait();
         s.StopWriter();
         s.LogNews();
@@ -954,12 +979,15 @@ std::vector<std::pair<std::string, PrefValue>> PrefStore::Snapshot() const {
 
 void PrefStore::Flush() {
     Impl& s = *impl_;
-    if (!s.writer.joinable()) return;
+    if (!s.persistent) return;
     s.FlushAndWait();
     s.LogNews();
 }
 
-void PrefStore::MaybeFlush() { impl_->LogNews(); }
+void PrefStore::MaybeFlush() {
+    impl_->RunDueRound();
+    impl_->LogNews();
+}
 
 std::uint64_t PrefStore::changeCount() const { return impl_->changes; }
 std::uint64_t PrefStore::flushCount() const { return impl_->flushes.load(std::memory_order_relaxed); }

@@ -2,6 +2,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -19,6 +22,11 @@
 #include "platform/resources.h"
 
 extern char** environ;
+
+#ifdef __EMSCRIPTEN__
+// In the browser an address opens in a new tab, handed over as a plain string.
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); })
+#endif
 
 #ifndef HM_DEFAULT_RESOURCE_DIR
 #define HM_DEFAULT_RESOURCE_DIR "resources"
@@ -325,6 +333,10 @@ bool OpenURL(const std::string& url) {
     }
     Log::Info("OpenURL: " + url);
     if (S().config.headless) return true;
+#ifdef __EMSCRIPTEN__
+    OpenInNewTab(url.c_str());
+    return true;
+#else
     // The address goes to xdg-open as one argument of its own: no shell ever parses it.
     std::string prog = "xdg-open";
     std::string arg = url;
@@ -337,6 +349,7 @@ bool OpenURL(const std::string& url) {
     }
     S().spawnedChildren.push_back(static_cast<int>(pid));
     return true;
+#endif
 }
 
 void Quit() { S().quitRequested = true; }

@@ -38,6 +38,14 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
     lastAttackerPosition = attackerPos;
     lastHitTime = Time::time();
     kit::FlashRenderers(go, 0.12f);
+    // The player's hit landed: the HUD's hit marker.
+    GameObject* shooterObj = isPlayer ? kit::RootOf(attacker) : nullptr;
+    if (FPSPlayer* shooter = shooterObj ? shooterObj->GetComponent<FPSPlayer>() : nullptr) {
+        auto* part = hitBody ? hitBody->GetComponent<LocationDamage>() : nullptr;
+        shooter->hitsLanded += 1;
+        if (part && !part->headShot.empty() && !isExplosion) shooter->headHitsLanded += 1;
+        if (hitPoints <= 0.0f) shooter->killsLanded += 1;
+    }
 
     // (3) Still standing.
     if (hitPoints > 0.0f) return;
@@ -230,7 +238,7 @@ void AI::Update() {
         if (GameObject* gun = go->FindChild("Gun")) kit::FlashRenderers(gun, 0.08f);
         const bool hit = Random::Value() < accuracy;
         kit::SoldierFired(*go, *pgo, hit);
-        if (hit) player->ApplyDamage(attackDamage);
+        if (hit) player->ApplyDamageFrom(attackDamage, me + Vec3{0.0f, kEyeHeight, 0.0f});
     }
 }
 

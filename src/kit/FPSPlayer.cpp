@@ -29,12 +29,22 @@ void FPSPlayer::ApplyDamage(float damage) {
     if (!(damage > 0.0f)) return;  // nothing to take (also keeps a NaN out of the hit points)
     hitPoints = std::max(0.0f, hitPoints - damage);
     sinceLastHit = 0.0f;
+    lastHitHasSource = false;
     PlayClipAtPoint(hurtSound, gameObject() ? gameObject()->position() : Vec3{});
     if (hitPoints > 0.0f) return;
     dead_ = true;
     if (levelLoadFade) {
         levelLoadFade->fadeColor = Color{0.0f, 0.0f, 0.0f, 1.0f};
         levelLoadFade->FadeOut(1.2f);
+    }
+}
+
+void FPSPlayer::ApplyDamageFrom(float damage, const Vec3& source) {
+    const float before = hitPoints;
+    ApplyDamage(damage);
+    if (hitPoints < before) {
+        lastHitSource = source;
+        lastHitHasSource = true;
     }
 }
 
@@ -113,7 +123,7 @@ void SmoothMouseLook::Update() {
     Vec2 target{raw.x * sensitivity * degreesPerUnit, raw.y * sensitivity * degreesPerUnit};
     // Share of the remaining turn taken this frame. 0 (no setting stored) counts as no smoothing.
     float k = 1.0f;
-    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f) k = 1.0f - std::pow(1.0f - smoothSpeed, dt * 60.0f);
+    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f) k = 1.0f - Pow(1.0f - smoothSpeed, dt * 60.0f);
     smoothed_.x += (target.x - smoothed_.x) * k;
     smoothed_.y += (target.y - smoothed_.y) * k;
     if (!std::isfinite(smoothed_.x) || !std::isfinite(smoothed_.y)) smoothed_ = Vec2{};

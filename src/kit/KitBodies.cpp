@@ -124,7 +124,7 @@ void GrenadeBody::Explode() {
         float d = Distance(c, chest);
         if (d < explosionRadius && Physics::LineOfSight(c + Vec3{0.0f, 0.25f, 0.0f}, chest, go, pgo)) {
             float share = std::clamp(1.0f - d / std::max(0.01f, explosionRadius), 0.25f, 1.0f);
-            p->ApplyDamage(explosionDamage * 0.5f * share);
+            p->ApplyDamageFrom(explosionDamage * 0.5f * share, c);
         }
     }
     Destroy(go);

@@ -35,10 +35,10 @@ inline float Deg(float rad) { return rad * 180.0f / kPi; }
 inline float Rad(float deg) { return deg * kPi / 180.0f; }
 
 // Ground-plane directions of a yaw (degrees; yaw 0 faces +z, +x is to the right).
-inline Vec3 YawForward(float yawDeg) { return {std::sin(Rad(yawDeg)), 0.0f, std::cos(Rad(yawDeg))}; }
-inline Vec3 YawRight(float yawDeg) { return {std::cos(Rad(yawDeg)), 0.0f, -std::sin(Rad(yawDeg))}; }
+inline Vec3 YawForward(float yawDeg) { return {Sin(Rad(yawDeg)), 0.0f, Cos(Rad(yawDeg))}; }
+inline Vec3 YawRight(float yawDeg) { return {Cos(Rad(yawDeg)), 0.0f, -Sin(Rad(yawDeg))}; }
 // The yaw (degrees) that faces along `dir` on the ground plane.
-inline float YawOf(const Vec3& dir) { return Deg(std::atan2(dir.x, dir.z)); }
+inline float YawOf(const Vec3& dir) { return Deg(Atan2(dir.x, dir.z)); }
 
 // Sets the hit tint on every renderer of an object and its children.
 void FlashRenderers(GameObject* obj, float seconds);

@@ -79,6 +79,10 @@ bool WeaponBehavior::Fire() {
     if (kind == WeaponKind::Hitscan) {
         if (doReload && bulletsLeft <= 0) {
             Reload();
+            if (!reloading_ && sinceDryFire >= kDryFireRepeat) {
+                sinceDryFire = 0.0f;
+                PlayClipAtPoint(dryFireSound, aim.origin);
+            }
             return false;
         }
         if (!doReload && ammo <= 0) return false;
@@ -132,9 +136,15 @@ void WeaponBehavior::Reload() {
     PlayClipAtPoint(reloadSound, gameObject()->position());
 }
 
+float WeaponBehavior::reloadProgress() const {
+    if (!reloading_ || reloadTime <= 0.0f) return 0.0f;
+    return std::clamp(1.0f - reloadLeft_ / reloadTime, 0.0f, 1.0f);
+}
+
 void WeaponBehavior::Update() {
     float dt = Time::deltaTime();
     cooldown_ = std::max(0.0f, cooldown_ - dt);
+    sinceDryFire += dt;
     if (reloading_) {
         reloadLeft_ -= dt;
         if (reloadLeft_ <= 0.0f) {

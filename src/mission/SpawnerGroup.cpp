@@ -85,7 +85,7 @@ bool SpawnerGroup::SpawnOne() {
     float yaw = 0.0f;
     if (GameObject* player = PlayerObject()) {
         const Vec3 d = player->position() - at;
-        yaw = std::atan2(d.x, d.z) * 180.0f / 3.14159265f;
+        yaw = Atan2(d.x, d.z) * 180.0f / 3.14159265f;
     }
     GameObject* enemy = Instantiate(*tmpl, at, Vec3{0.0f, yaw, 0.0f});
     spawned_.emplace_back(enemy);

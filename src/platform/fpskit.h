@@ -57,6 +57,16 @@ public:
     bool dead() const { return dead_; }
     // Seconds since the last damage taken (the front-end's red flash); large when never hit.
     float sinceLastHit = 1e9f;
+    // ApplyDamage with the point the hit came from (an enemy's gun, a grenade), kept for the HUD's
+    // damage-direction arrows. Damage taken through plain ApplyDamage has no source.
+    void ApplyDamageFrom(float damage, const Vec3& source);
+    Vec3 lastHitSource;
+    bool lastHitHasSource = false;
+    // The hits this player landed on live enemies (counted by the enemies' damage routine), for the HUD's
+    // hit marker: all of them, those on a head's hit location (explosions aside), and those that killed.
+    int hitsLanded = 0;
+    int headHitsLanded = 0;
+    int killsLanded = 0;
 
     bool grounded() const { return grounded_; }
 
@@ -131,6 +141,8 @@ public:
     bool automatic = true;
     AudioClip fireSound;
     AudioClip reloadSound{"reload"};
+    // The trigger pulled on an empty magazine with nothing left to reload from.
+    AudioClip dryFireSound{"dry_fire"};
     AudioClip pullSound;    // thrown weapons: the pin pulled
     // Thrown weapons: the explosion.
     float explosionRadius = 6.0f;
@@ -147,13 +159,19 @@ public:
     // Front-end feedback: seconds of muzzle flash left and the recoil kick (0..1), decaying.
     float muzzleFlash = 0.0f;
     float recoil = 0.0f;
+    // Seconds since the last dry click (the HUD's ammo flash); large when never.
+    float sinceDryFire = 1e9f;
     bool reloading() const { return reloading_; }
+    // How far the running reload has come, 0..1 (0 when none runs).
+    float reloadProgress() const;
 
     // Fires once if the weapon can (cooldown, ammunition). Hitscan: a ray from the main camera; the
     // nearest hit location or enemy takes the damage as the player's hit. Melee: a short ray. Thrown:
     // throws a grenade body that explodes after fuseTime. Each shot ends in the single-shot routine:
     // a weapon with a magazine loses one round from it; a weapon without one loses one ammunition and
-    // calls KitHooks::onSingleShotWithoutMagazine.
+    // calls KitHooks::onSingleShotWithoutMagazine. An empty magazine starts a reload instead; with no
+    // spare ammunition either, the trigger clicks dry (at most every kDryFireRepeat seconds of a held trigger).
+    static constexpr float kDryFireRepeat = 0.3f;
     bool Fire();
     void Reload();
     void Update() override;

@@ -43,6 +43,19 @@ inline Vec3 Cross(const Vec3& a, const Vec3& b) {
 }
 inline float Distance(const Vec3& a, const Vec3& b) { return (a - b).Length(); }
 
+// Trigonometry and powers of floats, worked out in double and rounded once: the C libraries' float
+// versions differ from one another in the last bit (and a mission's course with them), while their
+// double versions round to the same float, so a seed plays out alike on the desktop and in the browser.
+inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+inline float Atan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+inline float Pow(float base, float exponent) {
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+}
+
 struct Color {
     float r = 1.0f;
     float g = 1.0f;

@@ -12,10 +12,11 @@
 //     }
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/portability.h"
 
 namespace hm {
 

@@ -13,7 +13,16 @@ namespace hm {
 class MissionOverlay : public Component {
 public:
     std::vector<GameObject*> layers;  // bottom first
+    // The overlay of the running mission (nullptr outside a mission).
+    static MissionOverlay* Running() { return running_; }
     void Start() override;
+    void OnDestroy() override;
+    // One of the menus or panels is on screen (or the modal dialog is): the player is not aiming, so the
+    // front-end frees the pointer and no click fires, whatever the time scale.
+    bool MenuShown() const;
+
+private:
+    static inline MissionOverlay* running_ = nullptr;
 };
 
 }  // namespace hm

@@ -30,6 +30,7 @@
 #include "platform/scene.h"
 #include "scenes/MissionArena.h"
 #include "scenes/MissionFireButton.h"
+#include "scenes/MissionHud.h"
 #include "scenes/MissionOverlay.h"
 #include "scenes/SceneKit.h"
 
@@ -162,11 +163,13 @@ struct Hud {
     Button* fire = nullptr;
     Button* switchLeft = nullptr;
     Button* switchRight = nullptr;
+    PlayerHud player;
 };
 
 Hud BuildHud() {
     Hud h;
     GameObject* hud = kit::Group("HUD", nullptr);
+    GameObject* vignette = BuildLowHealthVignette(hud);
     GameObject* killsBox = kit::Panel("KillsBox", hud, Rect{20, 16, 240, 84}, kPanel);
     LocLabel("Caption", killsBox, Rect{20, 20, 240, 26}, "mission_hud_kills", 22.0f, TextAlign::Center, kTextDim);
     h.kills = kit::Label("EnimiesText", killsBox, Rect{20, 48, 240, 46}, "0 / 0", 36.0f);
@@ -191,6 +194,7 @@ Hud BuildHud() {
     h.switchLeft = PlainButton("SwitchLeftButton", hud, Rect{900, 620, 80, 70}, "<", kButton, 36.0f);
     h.switchRight = PlainButton("SwitchRightButton", hud, Rect{990, 620, 80, 70}, ">", kButton, 36.0f);
     h.fire = LocButton("FireButton", hud, Rect{1090, 500, 170, 170}, "mission_hud_fire", kDanger, 32.0f);
+    h.player = BuildPlayerHud(hud, vignette);
     return h;
 }
 
@@ -221,12 +225,13 @@ void BuildMission(const std::string& levelName) {
 
     Hud hud = BuildHud();
 
-    // Pop-ups: each drifts up and hides itself again.
-    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, Rect{490, 420, 300, 52}, Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
-    Text* killPopupText = kit::Label("Text", killPopup, Rect{490, 420, 300, 52}, "", 30.0f);
+    // Pop-ups: each drifts up and hides itself again. They rise right of the crosshair, between the clock
+    // and the weapons button, clear of the hit marker and the damage arrows.
+    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, Rect{800, 288, 220, 52}, Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
+    Text* killPopupText = kit::Label("Text", killPopup, Rect{800, 288, 220, 52}, "", 30.0f);
     killPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = killPopup;
-    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, Rect{490, 360, 300, 52}, Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
-    LocLabel("Text", headPopup, Rect{490, 360, 300, 52}, "mission_headshot", 30.0f, TextAlign::Center, kAccent);
+    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, Rect{800, 230, 220, 52}, Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
+    LocLabel("Text", headPopup, Rect{800, 230, 220, 52}, "mission_headshot", 30.0f, TextAlign::Center, kAccent);
     headPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = headPopup;
 
     // Cheat indicator and its small button.
@@ -338,6 +343,7 @@ void BuildMission(const std::string& levelName) {
     lm->SettingPanal = settingPanal;
     lm->EnemySpawner = spawners;
     lm->timeMultiplier = 2.0f;
+    BuildLostReason(lostPanel, lm);
 
     Bind(hud.pause, "LevelManager.PauseButtonClicked", [lm] { lm->PauseButtonClicked(); });
     Bind(hud.inventory, "LevelManager.InventoryButtonPressed", [lm] { lm->InventoryButtonPressed(); });

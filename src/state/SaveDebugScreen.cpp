@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/math.h"
+#include "platform/portability.h"
 #include "platform/random.h"
 #include "state/Variables.h"
 

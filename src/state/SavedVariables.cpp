@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/log.h"
+#include "platform/portability.h"
 #include "platform/prefs.h"
 
 namespace hm {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +248,98 @@ TEST_F(DesktopWindow, ScreensOfTheGameThroughAMission) {
     EXPECT_GT(std::stoi(m[1].str()), 0) << m[0].str();
 }
 
+// Pixels of a canvas region that pass `test` (an RGB colour).
+template <class Test>
+int CountPixels(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += test(p.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool StrongRed(const unsigned char* c) { return c[0] > 170 && c[1] < 90 && c[2] < 90; }
+
+TEST_F(DesktopWindow, TheHudShowsHealthAmmoTheReloadHitsAndWhyTheMissionWasLost) {
+    // Mission 1 standing still while the enemies come and shoot (a dump and a picture every 10 frames),
+    // then three shots and a reload, a kill, low health, and the player's death.
+    const fs::path shots = dir_.path() / "shots";
+    std::ostringstream script;
+    script << "boot\nseconds 5\nscene \"Mission 1\"\nseconds 1\n";
+    constexpr int kWatch = 30;
+    for (int i = 0; i < kWatch; ++i) script << "frames 10\ndump\nscreenshot " << (shots / ("watch" + std::to_string(i) + ".png")).string() << "\n";
+    script << "press MissionFireButton.Fire\nframes 6\npress MissionFireButton.Fire\nframes 6\npress MissionFireButton.Fire\n"
+              "click HealthButton_Script.addhealth\npress MissionHud.Reload\nseconds 0.6\ndump\nscreenshot "
+           << (shots / "reload.png").string() << "\nkill 1\nframes 1\ndump\nscreenshot " << (shots / "kill.png").string()
+           << "\ndamage-player 80\nframes 20\ndump\nscreenshot " << (shots / "low.png").string()
+           << "\ndamage-player 1000\nseconds 3\ndump\nscreenshot " << (shots / "lost.png").string() << "\n";
+    std::ofstream(dir_.path() / "hud.txt") << script.str();
+    ProcessResult r = Spawn(WindowCommand(dir_.path() / "hud.txt", dir_.path() / "data", "English"), kQuietAudio, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    std::vector<nlohmann::json> dumps;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);)
+        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kWatch + 4));
+    auto shown = [](const nlohmann::json& d, const std::string& path) {
+        const auto o = hm::test::FindObject(d, path);
+        return !o.is_null() && o.value("shown", false);
+    };
+
+    // A hit on the player while watching: a red arrow on the side it came from.
+    struct Side {
+        const char* name;
+        int x, y;
+    };
+    const Side sides[] = {{"Front", 600, 208}, {"Right", 712, 320}, {"Back", 600, 432}, {"Left", 488, 320}};
+    bool sawArrow = false;
+    for (int i = 0; i < kWatch && !sawArrow; ++i) {
+        for (const Side& s : sides) {
+            if (!shown(dumps[static_cast<std::size_t>(i)], std::string("HUD/DamageIndicator/") + s.name)) continue;
+            sawArrow = true;
+            Picture p = Load(shots / ("watch" + std::to_string(i) + ".png"));
+            ASSERT_TRUE(p.ok());
+            EXPECT_GT(CountPixels(p, s.x, s.y, s.x + 80, s.y + 80, StrongRed), 40) << s.name << " arrow in watch" << i;
+        }
+    }
+    EXPECT_TRUE(sawArrow) << "no enemy hit the player in " << kWatch * 10 << " frames";
+
+    // Health and ammo, with the reload under way: the bar's colour, the magazine's white digits, the
+    // reload bar's amber fill.
+    Picture reload = Load(shots / "reload.png");
+    ASSERT_TRUE(reload.ok());
+    ASSERT_TRUE(shown(dumps[kWatch], "HUD/AmmoBox/ReloadBar"));
+    auto vivid = [](const unsigned char* c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 90; };
+    EXPECT_GT(CountPixels(reload, 84, 474, 210, 494, vivid), 1500) << "no health bar";
+    EXPECT_GT(CountPixels(reload, 884, 520, 984, 572, [](const unsigned char* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; }), 150)
+        << "no magazine count";
+    auto amber = [](const unsigned char* c) { return c[0] > 190 && c[1] > 110 && c[1] < 200 && c[2] < 90; };
+    const int filled = CountPixels(reload, 896, 596, 1054, 603, amber);
+    EXPECT_GT(filled, 200) << "no reload progress";
+    EXPECT_LT(filled, 158 * 7 - 100) << "the reload bar is already full";
+
+    // The kill's marker on the crosshair.
+    Picture kill = Load(shots / "kill.png");
+    ASSERT_TRUE(kill.ok());
+    ASSERT_TRUE(shown(dumps[kWatch + 1], "HUD/HitMarker/Kill"));
+    EXPECT_GT(CountPixels(kill, 590, 310, 690, 410, StrongRed), 150) << "no kill marker";
+
+    // Low health: the screen's edges turn red.
+    Picture low = Load(shots / "low.png");
+    ASSERT_TRUE(low.ok());
+    ASSERT_TRUE(shown(dumps[kWatch + 2], "HUD/LowHealthVignette"));
+    double before[3], after[3];
+    MeanColour(reload, 0, 200, 16, 440, before);
+    MeanColour(low, 0, 200, 16, 440, after);
+    EXPECT_GT(after[0] - after[1], before[0] - before[1] + 40) << "no red vignette";
+
+    // The lost menu says why.
+    Picture lost = Load(shots / "lost.png");
+    ASSERT_TRUE(lost.ok());
+    EXPECT_EQ(hm::test::FindObject(dumps[kWatch + 3], "Overlay/LoseMenu/Panel/Reason").value("text", ""), "You were killed");
+    EXPECT_GT(CountPixels(lost, 360, 404, 920, 436, [](const unsigned char* c) { return c[0] > 190 && c[1] > 90 && c[1] < 190; }), 60)
+        << "no reason line";
+}
+
 TEST_F(DesktopWindow, RussianTextIsDrawnWithCyrillicGlyphs) {
     // The same main menu in English and in Russian: the labels change, so the pictures differ where the
     // text is, and neither is blank (a missing glyph range would draw the Russian labels as nothing).
@@ -294,18 +387,20 @@ TEST_F(DesktopWindow, WithoutAScriptTheWindowOpensOnTheSplashAndClosesCleanly) {
 }
 
 // The start of a player's session driven by xdotool: the game runs in the background with its log in
-// "$3"; `waitlog TEXT` waits until the game has logged TEXT, `click X Y` taps a point of the window.
-// The session waits for the main menu (its first-run line) before it goes on.
+// "$3"; `waitlog TEXT` waits until the game has logged TEXT, `click X Y` taps a point of the window,
+// `mark TEXT` writes "[test] TEXT" into the log between the game's lines. The session waits for the main
+// menu (its first-run line) before it goes on.
 const char* const kPlayerPrelude =
     "set -e\n"
     "log=\"$3\"\n"
-    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English 2>\"$log\" &\n"
+    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English 2>>\"$log\" &\n"
     "game=$!\n"
     "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
     "waitlog() { for i in $(seq 600); do grep -q \"$1\" \"$log\" && return 0; sleep 0.2; done;"
     " echo \"never logged: $1\" >&2; kill -TERM $game; cat \"$log\" >&2; exit 1; }\n"
     "click() { xdotool mousemove --window \"$win\" $1 $2; sleep 0.4; xdotool mousedown 1; sleep 0.2;"
     " xdotool mouseup 1; sleep 0.8; }\n"
+    "mark() { echo \"[test] $1\" >>\"$log\"; }\n"
     "waitlog 'First Time Opening'; sleep 1.5\n";
 // The end: the window is closed (a terminate signal is SDL's quit) and the log passed on.
 const char* const kPlayerEnd =
@@ -345,6 +440,40 @@ TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the slider was not dragged";
 }
 
+TEST_F(DesktopWindow, EscapeOnAnOpenListClosesTheListOnly) {
+    // The settings panel with the quality list open: Escape closes the list and is not the back key, so
+    // the panel stays and its sensitivity slider can be dragged (an open list would take the drag, a
+    // closed panel would not be there).
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path data = dir_.path() / "data";
+    std::ofstream(dir_.path() / "player.sh")
+        << kPlayerPrelude <<
+           "click 640 465\n"
+           "click 230 353\n"
+           "click 1010 232\n"
+           "xdotool key Escape; sleep 0.8\n"
+           "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
+           "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
+        << kPlayerEnd;
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                             HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    hm::test::RunOptions o;
+    o.dataDir = data;
+    auto dump = hm::test::RunScript("dump\n", o);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const auto& prefs = dump.Last()["prefs"];
+    ASSERT_TRUE(prefs.contains("SensitivityValue")) << prefs.dump();
+    EXPECT_GT(prefs["SensitivityValue"].get<double>(), 8.0) << "the settings panel was gone or the list took the drag";
+    // The quality is still the one the first run stored.
+    auto fresh = hm::test::RunScript("boot\nseconds 5\ndump\n");
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(prefs.value("SelectedQuality", -1), fresh.Last()["prefs"].value("SelectedQuality", -1));
+}
+
 TEST_F(DesktopWindow, LosingTheWindowFocusIsTheAppsPauseNotice) {
     // Another window taking the focus pauses the app (a mission opens its pause menu on it); getting
     // the focus back resumes it.
@@ -367,10 +496,45 @@ TEST_F(DesktopWindow, LosingTheWindowFocusIsTheAppsPauseNotice) {
     EXPECT_LT(lost, back);
 }
 
+// The window's log lines of the pointer's capture and the gun in hand, and the test's marks, in order.
+struct CaptureEvent {
+    bool captured = false, mark = false;
+    std::string text;  // the mark's text
+    int magazine = -1, reserve = -1;
+};
+
+std::vector<CaptureEvent> CaptureEvents(const std::string& log) {
+    std::vector<CaptureEvent> events;
+    const std::regex capture(R"(desktop: pointer (captured|released)(?: \(\w+: (\d+) \+ (\d+)\))?)"), mark(R"(^\[test\] (.*)$)");
+    std::istringstream lines(log);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        CaptureEvent e;
+        if (std::regex_search(line, m, mark)) {
+            e.mark = true;
+            e.text = m[1].str();
+        } else if (std::regex_search(line, m, capture)) {
+            e.captured = m[1].str() == "captured";
+            if (m[2].matched) {
+                e.magazine = std::stoi(m[2].str());
+                e.reserve = std::stoi(m[3].str());
+            }
+        } else {
+            continue;
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
 TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     // Into mission 1 with the mouse (welcome OK, Play, the level map, the ad's close button, world 1,
     // mission 1), then the player's keys: W walks, the mouse looks and fires, G throws a grenade, Escape
-    // pauses. The thrown grenade is spent from the stored stock.
+    // pauses. The thrown grenade is spent from the stored stock. Then Tab opens the weapons panel over
+    // the pause menu and Escape closes it: the clock runs again with the pause menu still up, and the
+    // pointer stays free, so a click beside the menu fires nothing and Resume can be clicked. Back in the
+    // game, R reloads.
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
@@ -388,6 +552,15 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
            "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1\n"
            "xdotool key g; sleep 2.5\n"
            "xdotool key Escape; sleep 1\n"
+           "mark paused\n"
+           "xdotool key Tab; sleep 1\n"
+           "xdotool key Escape; sleep 1.5\n"
+           "xdotool mousemove --window \"$win\" 200 300; sleep 0.4\n"
+           "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 0.5\n"
+           "mark 'clicked beside the pause menu'\n"
+           "click 640 232\n"
+           "sleep 0.5; xdotool key r; sleep 2.5\n"
+           "xdotool key Escape; sleep 1\n"
         << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
                              HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
@@ -395,6 +568,33 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Current Level Mission 1"), std::string::npos) << "the clicks did not reach mission 1";
     EXPECT_NE(r.err.find("Experimental throw"), std::string::npos) << "G threw no grenade";
+
+    const std::vector<CaptureEvent> events = CaptureEvents(r.err);
+    auto markAt = [&](const std::string& text) {
+        auto it = std::find_if(events.begin(), events.end(), [&](const CaptureEvent& e) { return e.mark && e.text == text; });
+        return static_cast<std::size_t>(it - events.begin());
+    };
+    const std::size_t paused = markAt("paused"), clicked = markAt("clicked beside the pause menu");
+    ASSERT_LT(clicked, events.size()) << r.err;
+    ASSERT_LT(paused, clicked);
+    // Escape freed the pointer with the gun's rounds as they were...
+    ASSERT_GT(paused, 0u);
+    const CaptureEvent& released = events[paused - 1];
+    ASSERT_FALSE(released.captured) << r.err;
+    ASSERT_GE(released.magazine, 0) << "no gun in hand";
+    // ...and nothing captured it while the pause menu was up, with the clock running or not.
+    for (std::size_t i = paused; i < clicked; ++i) EXPECT_FALSE(events[i].captured) << "the pointer was captured under the menu";
+    // Resume captured it again: no round was fired by the clicks under the menu.
+    ASSERT_LT(clicked + 1, events.size()) << r.err;
+    const CaptureEvent& resumed = events[clicked + 1];
+    ASSERT_TRUE(resumed.captured) << "Resume could not be clicked";
+    EXPECT_EQ(resumed.magazine, released.magazine) << "a shot was fired while the menu was up";
+    EXPECT_EQ(resumed.reserve, released.reserve);
+    // R reloaded: the last Escape finds rounds moved from the reserve into the magazine.
+    const CaptureEvent& last = events.back();
+    ASSERT_FALSE(last.captured);
+    EXPECT_GT(last.magazine, resumed.magazine) << "R did not reload";
+    EXPECT_EQ(last.magazine + last.reserve, resumed.magazine + resumed.reserve);
 
     hm::test::RunOptions o;
     o.dataDir = data;

@@ -33,6 +33,7 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "scenes/Game.h"
+#include "scenes/MissionOverlay.h"
 
 namespace hm::desktop {
 namespace {
@@ -64,14 +65,32 @@ bool AnyButtonBound(const std::string& handler) {
     return false;
 }
 
-// A mission is being played: the main camera carries a live player and game time runs.
+// One of the mission's menus or panels is up (pause, settings, weapons, won, lost, a modal dialog).
+bool MissionMenuShown() {
+    MissionOverlay* overlay = MissionOverlay::Running();
+    return overlay && overlay->MenuShown();
+}
+
+// A mission is being played: the main camera carries a live player, game time runs and no menu is up.
 bool MissionRunning() {
     GameObject* cam = MainCamera();
     if (!cam) return false;
     auto* rig = cam->GetComponent<CameraControl>();
     if (!rig) return false;
     FPSPlayer* p = rig->player();
-    return p && !p->dead() && Time::timeScale() > 0.0f;
+    return p && !p->dead() && Time::timeScale() > 0.0f && !MissionMenuShown();
+}
+
+// The log line of a change of the pointer's capture, with the rounds of the gun in hand (a click that
+// reached the gun while the pointer was free would show as fewer rounds at the next capture).
+std::string CaptureLine(bool captured) {
+    std::string line = captured ? "desktop: pointer captured" : "desktop: pointer released";
+    GameObject* cam = MainCamera();
+    auto* rig = cam ? cam->GetComponent<CameraControl>() : nullptr;
+    PlayerWeapons* pw = rig ? rig->weapons() : nullptr;
+    if (WeaponBehavior* gun = pw ? pw->Current() : nullptr; gun && gun->haveWeapon && gun->doReload)
+        line += " (" + gun->displayName + ": " + std::to_string(gun->bulletsLeft) + " + " + std::to_string(gun->ammo) + ")";
+    return line;
 }
 
 class App {
@@ -119,6 +138,8 @@ private:
     bool missionRunning_ = false;
     Vec2 look_;
     bool fireDown_ = false, jumpDown_ = false, backDown_ = false;
+    // The button that was down when the pointer was captured (a click on Resume) fires nothing until let go.
+    bool fireHeldOver_ = false;
     std::vector<float> frameMs_;
 };
 
@@ -213,7 +234,9 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
     switch (k.keysym.sym) {
         case SDLK_ESCAPE:
-            backDown_ = true;  // the device back key
+            // An open drop-down list closes; otherwise this is the device back key.
+            if (canvas_.dropdownOpen()) canvas_.ResetPointer();
+            else backDown_ = true;
             break;
         case SDLK_SPACE:
             jumpDown_ = true;
@@ -223,6 +246,9 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
             break;
         case SDLK_h:
             TapHandler("HealthButton_Script.addhealth");
+            break;
+        case SDLK_r:
+            if (captured_) TapHandler("MissionHud.Reload");  // the HUD's reload button
             break;
         case SDLK_i:
         case SDLK_TAB:
@@ -287,6 +313,7 @@ void App::PumpEvents(bool playerInput) {
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (!playerInput || e.button.button != SDL_BUTTON_LEFT) break;
+                fireHeldOver_ = false;
                 if (!captured_)
                     canvas_.PointerUp(placement_.ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
@@ -301,6 +328,8 @@ void App::UpdateCapture(bool playerInput) {
     bool want = playerInput && focused_ && missionRunning_;
     if (want != captured_) {
         captured_ = want;
+        Log::Info(CaptureLine(want));
+        fireHeldOver_ = want && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
         SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
         canvas_.ResetPointer();
         look_ = {};
@@ -394,7 +423,7 @@ int App::RunInteractive() {
                                          (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]));
             in.move = {x, y};
             in.look = look_;
-            in.fireHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+            in.fireHeld = !fireHeldOver_ && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
             in.fireDown = fireDown_;
             in.jumpDown = jumpDown_;
         }

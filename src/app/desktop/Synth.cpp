@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -239,6 +240,37 @@ std::vector<float> SynthesizeClip(const std::string& name) {
             b[i] = v;
         }
         Normalise(b, 0.5f);
+        return b;
+    }
+    if (name == "dry_fire") {
+        // The hammer on an empty chamber: a dry, metallic snap.
+        auto b = Buffer(0.07f);
+        Noise n{41u};
+        OnePole hp;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            float t = static_cast<float>(i) / kSampleRate;
+            float nz = n.Next();
+            nz -= hp.Low(nz, 3000.0f);
+            b[i] = (nz * 0.7f + std::sin(kTau * 3400.0f * t) * 0.4f) * std::exp(-t / 0.006f);
+        }
+        Normalise(b, 0.45f);
+        return b;
+    }
+    if (name == "heartbeat") {
+        // Two low thumps, the second softer.
+        auto b = Buffer(0.5f);
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            float t = static_cast<float>(i) / kSampleRate;
+            float v = 0.0f;
+            for (auto [at, gain] : {std::pair{0.0f, 1.0f}, std::pair{0.2f, 0.7f}}) {
+                float lt = t - at;
+                if (lt < 0.0f) continue;
+                v += gain * std::sin(kTau * (48.0f + 30.0f * std::exp(-lt / 0.03f)) * lt) * std::exp(-lt / 0.06f) *
+                     std::min(1.0f, lt / 0.004f);
+            }
+            b[i] = v;
+        }
+        Normalise(b, 0.7f);
         return b;
     }
     // Any other name: a short soft tone whose pitch follows the name.
