@@ -115,6 +115,9 @@ public:
         } else if (cmd == "back") {
             need(0, "back");
             pendingBack_ = true;
+        } else if (cmd == "key") {
+            need(1, "key NAME");
+            pendingKey_ = w[1];
         } else if (cmd == "app-pause" || cmd == "app-resume") {
             need(0, cmd == "app-pause" ? "app-pause" : "app-resume");
             Engine::Instance().SendApplicationPause(cmd == "app-pause");
@@ -175,6 +178,8 @@ private:
         if (botInput) in = *botInput;
         in.backKeyDown = pendingBack_;
         pendingBack_ = false;
+        in.keyDown = std::move(pendingKey_);
+        pendingKey_.clear();
         engine.SetFrameInput(in);
         driver_.RunFrame(options_.step);
         gui_.BeginFrame();
@@ -381,6 +386,7 @@ private:
     HeadlessGui gui_;
     StateDumper dumper_;
     bool pendingBack_ = false;
+    std::string pendingKey_;  // a key that goes down in the next frame, by name
     bool quit_ = false;
 };
 

@@ -215,6 +215,9 @@ nlohmann::ordered_json StateDumper::Dump(const HeadlessGui* gui) {
     d["frame"] = Time::frameCount();
     d["timeScale"] = FloatForJson(Time::timeScale());
     d["audioPaused"] = Audio::paused();
+    d["audioVolume"] = ordered_json{{"master", FloatForJson(Audio::volume(Audio::Channel::Master))},
+                                    {"music", FloatForJson(Audio::volume(Audio::Channel::Music))},
+                                    {"effects", FloatForJson(Audio::volume(Audio::Channel::Effects))}};
     d["qualityLevel"] = Device::qualityLevel();
     d["targetFrameRate"] = Device::targetFrameRate();
     d["variables"] = VariablesJson();

@@ -477,6 +477,7 @@ void Engine::RunFrame(float realDelta) {
     st.nextInput.fireDown = false;
     st.nextInput.jumpDown = false;
     st.nextInput.look = Vec2{};
+    st.nextInput.keyDown.clear();
     st.unscaledDelta = realDelta;
     st.deltaTime = realDelta * st.timeScale;
     st.gameTime += st.deltaTime;

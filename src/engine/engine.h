@@ -45,6 +45,8 @@ struct FrameInput {
     bool fireHeld = false;
     bool fireDown = false;
     bool jumpDown = false;
+    bool lookUnsmoothed = false;
+    std::string keyDown;  // a key that went down in this frame, by name
 };
 
 inline constexpr std::size_t kLogCapacity = 100000;

@@ -123,6 +123,7 @@ struct State {
 
     // Audio.
     bool audioPaused = false;
+    float volumes[3] = {1.0f, 1.0f, 1.0f};  // by Audio::Channel
     std::vector<Audio::PlayedSound> recentSounds;
     std::uint64_t playedCount = 0;
 

@@ -266,6 +266,7 @@ void ResetServices() {
     st.cursorLock = CursorLockMode::None;
     st.quitRequested = false;
     st.audioPaused = false;
+    std::fill(std::begin(st.volumes), std::end(st.volumes), 1.0f);
     st.recentSounds.clear();
     st.playedCount = 0;
     st.language = ResolveLanguage(st.config.language);
@@ -367,6 +368,8 @@ Vec2 LookDelta() { return engine::internal::S().input.look; }
 bool FireHeld() { return engine::internal::S().input.fireHeld; }
 bool FireDown() { return engine::internal::S().input.fireDown; }
 bool JumpDown() { return engine::internal::S().input.jumpDown; }
+bool LookUnsmoothed() { return engine::internal::S().input.lookUnsmoothed; }
+const std::string& KeyDownName() { return engine::internal::S().input.keyDown; }
 }  // namespace Input
 
 }  // namespace hm

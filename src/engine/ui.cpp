@@ -190,6 +190,13 @@ void PlayClipAtPoint(const AudioClip& clip, const Vec3& position, float volume) 
 namespace Audio {
 void setPaused(bool paused) { engine::internal::S().audioPaused = paused; }
 bool paused() { return engine::internal::S().audioPaused; }
+void setVolume(Channel channel, float volume) {
+    engine::internal::S().volumes[static_cast<int>(channel)] = std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+float volume(Channel channel) { return engine::internal::S().volumes[static_cast<int>(channel)]; }
+float ClipGain(std::string_view clip) {
+    return volume(Channel::Master) * volume(clip == "music" ? Channel::Music : Channel::Effects);
+}
 const std::vector<PlayedSound>& recent() { return engine::internal::S().recentSounds; }
 std::uint64_t playedCount() { return engine::internal::S().playedCount; }
 }  // namespace Audio

@@ -120,10 +120,12 @@ void SmoothMouseLook::Update() {
         if (FPSPlayer* p = ctl->player(); p && p->dead()) return;
     }
     Vec2 raw = Input::LookDelta();
+    if (invertY) raw.y = -raw.y;
     Vec2 target{raw.x * sensitivity * degreesPerUnit, raw.y * sensitivity * degreesPerUnit};
     // Share of the remaining turn taken this frame. 0 (no setting stored) counts as no smoothing.
     float k = 1.0f;
-    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f) k = 1.0f - Pow(1.0f - smoothSpeed, dt * 60.0f);
+    if (smoothSpeed > 0.0f && smoothSpeed < 1.0f && !Input::LookUnsmoothed())
+        k = 1.0f - Pow(1.0f - smoothSpeed, dt * 60.0f);
     smoothed_.x += (target.x - smoothed_.x) * k;
     smoothed_.y += (target.y - smoothed_.y) * k;
     if (!std::isfinite(smoothed_.x) || !std::isfinite(smoothed_.y)) smoothed_ = Vec2{};

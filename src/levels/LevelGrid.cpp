@@ -135,8 +135,11 @@ void LevelGrid::Refresh() {
 
 void LevelGrid::LoadLevel(int missionNumber) {
     const std::string name = "Mission " + std::to_string(missionNumber);
-    // A locked mission does nothing when tapped.
-    if (LevelService::IsLocked(name)) return;
+    // A locked mission loads nothing when tapped; the game may say what unlocks it.
+    if (LevelService::IsLocked(name)) {
+        if (LevelGridHooks::onLockedTap) LevelGridHooks::onLockedTap(*this, missionNumber);
+        return;
+    }
     LevelService::LoadLevel(name);
 }
 

@@ -1,6 +1,6 @@
 #include "localisation/Dropdown_localise.h"
 
-#include "localisation/Localisation.h"
+#include "localisation/LocalisedTexts.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -16,9 +16,8 @@ void Dropdown_localise::Start() {
 }
 
 void Dropdown_localise::LocaliseDropDowns() {
-    for (std::string& option : _ourDropdown->options) option = Localisation::GetString(option);
-    if (_ourDropdown->captionText)
-        _ourDropdown->captionText->text = Localisation::GetString(_ourDropdown->captionText->text);
+    for (std::size_t i = 0; i < _ourDropdown->options.size(); ++i) LocalisedTexts::LocaliseOption(*_ourDropdown, i);
+    if (Text* caption = _ourDropdown->captionText) LocalisedTexts::Localise(caption->gameObject(), caption->text, nullptr);
 }
 
 }  // namespace hm

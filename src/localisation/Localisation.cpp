@@ -3,7 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "localisation/LocalisedTexts.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/resources.h"
 
 namespace hm {
@@ -83,6 +85,7 @@ std::string ResourceName(std::string_view language) { return "Localisation/" + s
 const std::string& Localisation::GetString(std::string_view searchString, const GameObject* context) {
     if (!isLanguageLoaded) {
         DetectLanguage();
+        ReadChosenLanguage();
         LoadLanguage();
     }
     auto it = stringsDict.find(searchString);
@@ -100,8 +103,30 @@ void Localisation::DetectLanguage() {
     Log::Info(std::string("LoadLanguage: ") + SystemLanguageName(CurrentLanguage));
 }
 
+void Localisation::ReadChosenLanguage() {
+    ChosenLanguage.reset();
+    const std::string stored = PlayerPrefs::GetString(kChosenLanguageKey);
+    if (stored.empty()) return;
+    const SystemLanguage chosen = SystemLanguageFromName(stored);
+    if (chosen == SystemLanguage::Unknown) {
+        Log::Warning("Localisation: the chosen language \"" + stored.substr(0, 64) +
+                     "\" is no language; the device's language is shown");
+        return;
+    }
+    ChosenLanguage = chosen;
+}
+
+void Localisation::ChooseLanguage(std::optional<SystemLanguage> language) {
+    if (language == SystemLanguage::Unknown) language.reset();
+    PlayerPrefs::SetString(kChosenLanguageKey, language ? SystemLanguageName(*language) : "");
+    if (!isLanguageLoaded) DetectLanguage();  // the device's language is read once, at the first load
+    ChosenLanguage = language;
+    LoadLanguage();
+    LocalisedTexts::Relocalise();
+}
+
 void Localisation::LoadLanguage() {
-    const std::string language = SystemLanguageName(CurrentLanguage);
+    const std::string language = SystemLanguageName(TableLanguage());
     languageXMLFile.reset();
     stringsDict = StringMap{};
     isLanguageLoaded = false;
@@ -167,6 +192,7 @@ void Localisation::LoadLanguage() {
 
 void Localisation::Unload() {
     CurrentLanguage = SystemLanguage::English;
+    ChosenLanguage.reset();
     stringsDict = StringMap{};
     languageXMLFile.reset();
     languageAsset.reset();

@@ -14,6 +14,11 @@
 // element without `name`, a file larger than 16 MB, or entries nested in entries whose texts come to more
 // than 16 MB) logs an error and leaves the table not loaded, so the next lookup tries again; until then
 // every lookup gives the caret form. Elements may nest to any depth: nothing walks them recursively.
+//
+// The player may choose a language over the device's (the settings' language list). The choice is kept
+// under the key kChosenLanguageKey and read at the first lookup, after the device's language, which is
+// still read there and only there. Choosing reloads the table at once and gives every localised label
+// still showing its translation the new one (LocalisedTexts.h).
 #pragma once
 
 #include <pugixml.hpp>
@@ -43,8 +48,16 @@ public:
     // Builds the table for CurrentLanguage (English when the game ships no table for it).
     static void LoadLanguage();
 
-    // Back to the state of process start: not loaded, English (tests and tools).
+    // Back to the state of process start: not loaded, English, no language chosen (tests and tools).
     static void Unload();
+
+    // The player's choice: stores it (nothing: the device's language again), loads its table now and
+    // re-localises the shown labels. The device is not asked again.
+    static void ChooseLanguage(std::optional<SystemLanguage> language);
+    // The language whose table is read: the chosen one, else the device's.
+    static SystemLanguage TableLanguage() { return ChosenLanguage.value_or(CurrentLanguage); }
+
+    static constexpr const char* kChosenLanguageKey = "hm.language";
 
     struct StringHash {
         using is_transparent = void;
@@ -57,8 +70,13 @@ public:
     static inline pugi::xml_document languageXMLFile;
     static inline std::optional<std::string> languageAsset;
     static inline bool isLanguageLoaded = false;
+    // The language the player chose over the device's, if any.
+    static inline std::optional<SystemLanguage> ChosenLanguage;
 
 private:
+    // Reads the player's stored choice into ChosenLanguage (a name that is no language is ignored, with
+    // a warning).
+    static void ReadChosenLanguage();
     // "^" + key for the keys asked for and not found, kept so that GetString can return a reference.
     static inline StringMap caretTexts;
 };

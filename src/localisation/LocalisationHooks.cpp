@@ -1,6 +1,6 @@
 #include "localisation/LocalisationHooks.h"
 
-#include "localisation/Localisation.h"
+#include "localisation/LocalisedTexts.h"
 #include "platform/levels.h"
 #include "platform/ui.h"
 
@@ -11,7 +11,10 @@ void InstallLocalisationHooks() {
     LevelTextHooks::onStart = [](LevelText& widget) {
         GameObject* object = widget.gameObject();
         if (!object || object->tag() != "loc_Mission") return;
-        if (auto* label = object->GetComponent<Text>()) label->text = Localisation::GetString("Mission");
+        if (auto* label = object->GetComponent<Text>()) {
+            label->text = "Mission";
+            LocalisedTexts::Localise(object, label->text, nullptr);
+        }
     };
 }
 

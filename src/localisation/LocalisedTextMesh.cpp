@@ -1,6 +1,6 @@
 #include "localisation/LocalisedTextMesh.h"
 
-#include "localisation/Localisation.h"
+#include "localisation/LocalisedTexts.h"
 #include "platform/ui.h"
 
 namespace hm {
@@ -8,7 +8,7 @@ namespace hm {
 void LocalisedTextMesh::Start() {
     auto* mesh = gameObject()->GetComponent<TextMesh>();
     if (!mesh) return;
-    mesh->text = Localisation::GetString(mesh->text, gameObject());
+    LocalisedTexts::Localise(gameObject(), mesh->text, gameObject());
 }
 
 }  // namespace hm

@@ -1,6 +1,6 @@
 #include "localisation/LocalisedUIInChildren.h"
 
-#include "localisation/Localisation.h"
+#include "localisation/LocalisedTexts.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -16,7 +16,7 @@ void LocalisedUIInChildren::Awake() {
                          gameObject());
             continue;
         }
-        label->text = Localisation::GetString(label->text, label->gameObject());
+        LocalisedTexts::Localise(label->gameObject(), label->text, label->gameObject());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "localisation/LocalisedUIText.h"
 
-#include "localisation/Localisation.h"
+#include "localisation/LocalisedTexts.h"
 #include "platform/ui.h"
 
 namespace hm {
@@ -8,7 +8,7 @@ namespace hm {
 void LocalisedUIText::Start() {
     auto* label = gameObject()->GetComponent<Text>();
     if (!label) return;
-    label->text = Localisation::GetString(label->text, gameObject());
+    LocalisedTexts::Localise(gameObject(), label->text, gameObject());
 }
 
 }  // namespace hm

@@ -1,6 +1,7 @@
-// Builds the complete settings panel (quality and frame-rate drop-downs, sound toggle, look sensitivity
-// and smoothness sliders, their captions) with its Setting_script, every widget bound, so that the main
-// menu and the mission menus show the same panel.
+// Builds the complete settings panel with its two tabs: the game's own (quality and frame-rate drop-downs,
+// sound toggle, look sensitivity and smoothness sliders, their captions, with its Setting_script) and
+// "Controls and display" (ControlsSettings), every widget bound, so that the main menu and the mission
+// menus show the same panel.
 #pragma once
 
 #include "platform/math.h"
@@ -10,6 +11,8 @@
 namespace hm {
 
 class Setting_script;
+class SettingsTabs;
+class ControlsSettings;
 
 struct SettingsPanelParts {
     GameObject* root = nullptr;  // the group holding every widget of the panel
@@ -19,6 +22,8 @@ struct SettingsPanelParts {
     Toggle* sound = nullptr;  // nullptr when built without one
     Slider* sensitivity = nullptr;
     Slider* smoothness = nullptr;
+    SettingsTabs* tabs = nullptr;
+    ControlsSettings* controls = nullptr;  // the "Controls and display" tab
 };
 
 inline constexpr float kSensitivityMin = 0.5f;

@@ -97,11 +97,14 @@ public:
 // share of the remaining turn taken per 1/60 s (1 = no smoothing). A smoothing speed of 0 or less (a
 // store without the setting) is taken as no smoothing, so the view never freezes. Pitch is clamped to
 // minimumPitch..maximumPitch (positive pitch looks down). The view holds still while the game is frozen.
+// With invertY the vertical look turns the other way; a look delta the input marks as unsmoothed
+// (Input::LookUnsmoothed) is taken whole in its frame.
 class SmoothMouseLook : public Component {
 public:
     static constexpr float degreesPerUnit = 0.1f;
     float sensitivity = 3.0f;
     float smoothSpeed = 0.3f;
+    bool invertY = false;
     float minimumPitch = -80.0f;
     float maximumPitch = 80.0f;
     float yaw = 0.0f;

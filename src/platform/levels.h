@@ -78,7 +78,8 @@ public:
     void Start() override;
     void Update() override;
     void OnEnableCheck();
-    // The handler of the "Level N" buttons: loads "Mission N" unless it is locked.
+    // The handler of the "Level N" buttons: loads "Mission N" unless it is locked (then only
+    // LevelGridHooks::onLockedTap runs).
     void LoadLevel(int missionNumber);
 
 private:
@@ -106,6 +107,12 @@ public:
 
 struct LevelTextHooks {
     static inline std::function<void(LevelText&)> onStart;
+};
+
+struct LevelGridHooks {
+    // A tap on a locked mission's button, after the grid has declined to load it (the game says what
+    // unlocks the mission).
+    static inline std::function<void(LevelGrid&, int missionNumber)> onLockedTap;
 };
 
 }  // namespace hm

@@ -226,6 +226,14 @@ namespace Audio {
 // The global audio pause: while on, nothing is heard; it holds across scene changes until lifted.
 void setPaused(bool paused);
 bool paused();
+// The player's volumes, each 0..1 (a value outside is clamped, one that is not a number is taken as 1):
+// the master volume over everything, the music's (the "music" clip) and the effects' (every other clip).
+// They scale what is heard, not the volumes the game gives its sounds.
+enum class Channel { Master, Music, Effects };
+void setVolume(Channel channel, float volume);
+float volume(Channel channel);
+// What a clip is heard at: the master volume times its channel's.
+float ClipGain(std::string_view clip);
 // The most recent sounds started (at most the last 256), in order, and the count of all sounds started
 // since the engine started. Tests read them; the desktop back-end plays them as they come.
 struct PlayedSound {

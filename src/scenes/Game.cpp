@@ -1,6 +1,8 @@
 #include "scenes/Game.h"
 
 #include "localisation/LocalisationHooks.h"
+#include "menus/LevelMapNotices.h"
+#include "menus/PlayerSettings.h"
 #include "mission/KitHooksInstall.h"
 #include "platform/fpskit.h"
 #include "scenes/MenuScenes.h"
@@ -12,7 +14,9 @@ namespace hm {
 void RegisterGame() {
     RegisterKitTemplates();
     InstallGameKitHooks();
+    PlayerSettings::InstallHooks();
     InstallLocalisationHooks();
+    LockedMissionNotice::Install();
     RegisterMissionScenes();
     RegisterMenuScenes();
     RegisterTestScenes();

@@ -5,10 +5,12 @@
 #include "menus/BackButton.h"
 #include "menus/BackGrounddSound_Script.h"
 #include "menus/Cheat_UnlockLevels.h"
+#include "menus/LevelMapNotices.h"
 #include "menus/LevelMenu.h"
 #include "menus/OptimizedScreenResolution.h"
 #include "menus/Optimizer.h"
 #include "menus/SplashScreen.h"
+#include "menus/VolumeSettings.h"
 #include "menus/cursor.h"
 #include "platform/levels.h"
 #include "scenes/MenuWidgets.h"
@@ -23,6 +25,7 @@ GameObject* MusicObject() {
     GameObject* music = CreateObject("BackgroundMusic");
     // The keeper first: a later copy destroys its object before its player could start.
     music->AddComponent<BackGrounddSound_Script>();
+    music->AddComponent<VolumeSettings>();
     auto* src = music->AddComponent<AudioSource>();
     src->clip = AudioClip{"music"};
     src->playOnAwake = true;
@@ -59,6 +62,12 @@ void BuildSplash() {
     MusicObject();
 }
 
+// The stars earned in a world, "★ 12 / 150".
+void WorldStars(const std::string& name, GameObject* parent, Rect r, int world, TextAlign align) {
+    Text* t = kit::Label(name, parent, r, "", 30.0f, align, kAccent);
+    t->gameObject()->AddComponent<WorldStarsTotal>()->world = world;
+}
+
 GameObject* WorldPanel(const std::string& name, int world, const std::string& titleKey) {
     // Authored shown: the grid is shown (and restarts a frozen game clock) before the start sequence
     // puts the panel away.
@@ -69,6 +78,11 @@ GameObject* WorldPanel(const std::string& name, int world, const std::string& ti
     grid->area = Rect{110, 190, 1060, 470};
     AccentStrip(panel, Rect{60, 100, 1160, 600});
     LocLabel("Title", panel, Rect{80, 116, 1120, 56}, titleKey, 40.0f);
+    WorldStars("Stars", panel, Rect{900, 122, 290, 44}, world, TextAlign::Right);
+    // What unlocks a locked mission, shown for a moment when one is tapped.
+    auto* notice = panel->AddComponent<LockedMissionNotice>();
+    notice->notice = kit::Label("LockedNotice", panel, Rect{80, 654, 1120, 36}, "", 26.0f, TextAlign::Center, kAccent);
+    notice->notice->gameObject()->SetActive(false);
     return panel;
 }
 
@@ -94,6 +108,8 @@ void BuildLevelMenu() {
              TextAlign::Center, kTextDim);
     LocLabel("World2Range", w2->gameObject(), Rect{670, 500, 420, 40}, "menu_world_2_range", 24.0f,
              TextAlign::Center, kTextDim);
+    WorldStars("World1Stars", w1->gameObject(), Rect{190, 440, 420, 44}, 1, TextAlign::Center);
+    WorldStars("World2Stars", w2->gameObject(), Rect{670, 440, 420, 44}, 2, TextAlign::Center);
 
     Button* back1 = LocButton("backButton1", nullptr, Rect{24, 16, 170, 52}, "menu_back", kDanger);
     Button* back2 = LocButton("backButton2", nullptr, Rect{24, 16, 170, 52}, "menu_back", kDanger);

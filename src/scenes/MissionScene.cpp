@@ -32,6 +32,7 @@
 #include "scenes/MissionFireButton.h"
 #include "scenes/MissionHud.h"
 #include "scenes/MissionOverlay.h"
+#include "scenes/WonMenuStars.h"
 #include "scenes/SceneKit.h"
 
 namespace hm {
@@ -344,6 +345,7 @@ void BuildMission(const std::string& levelName) {
     lm->EnemySpawner = spawners;
     lm->timeMultiplier = 2.0f;
     BuildLostReason(lostPanel, lm);
+    BuildWonMenuStars(wonPanel, lm);
 
     Bind(hud.pause, "LevelManager.PauseButtonClicked", [lm] { lm->PauseButtonClicked(); });
     Bind(hud.inventory, "LevelManager.InventoryButtonPressed", [lm] { lm->InventoryButtonPressed(); });

@@ -411,17 +411,18 @@ const char* const kPlayerEnd =
 TEST_F(DesktopWindow, TheMouseWorksTheSettingsPanel) {
     // A player's mouse on the canvas, through the X server: the welcome dialog's OK, the settings button,
     // the quality drop-down (opened, then its first option picked) and the look-sensitivity slider
-    // dragged to its right end. The points are those of the main menu's layout on the 1280x720 canvas.
+    // dragged to its right end. The points are those of the main menu's layout on the 1280x720 canvas (the
+    // game's tab of the settings, under the tab strip).
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path data = dir_.path() / "data";
     std::ofstream(dir_.path() / "player.sh")
         << kPlayerPrelude <<
            "click 640 465\n"
            "click 230 353\n"
-           "click 1010 232\n"
-           "click 1010 290\n"
-           "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
-           "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
+           "click 1010 281\n"
+           "click 1010 329\n"
+           "xdotool mousemove --window \"$win\" 925 500; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window \"$win\" 1050 500; sleep 0.3; xdotool mousemove --window \"$win\" 1185 500\n"
            "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
         << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
@@ -450,10 +451,10 @@ TEST_F(DesktopWindow, EscapeOnAnOpenListClosesTheListOnly) {
         << kPlayerPrelude <<
            "click 640 465\n"
            "click 230 353\n"
-           "click 1010 232\n"
+           "click 1010 281\n"
            "xdotool key Escape; sleep 0.8\n"
-           "xdotool mousemove --window \"$win\" 925 484; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
-           "xdotool mousemove --window \"$win\" 1050 484; sleep 0.3; xdotool mousemove --window \"$win\" 1185 484\n"
+           "xdotool mousemove --window \"$win\" 925 500; sleep 0.4; xdotool mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window \"$win\" 1050 500; sleep 0.3; xdotool mousemove --window \"$win\" 1185 500\n"
            "sleep 0.3; xdotool mouseup 1; sleep 0.8\n"
         << kPlayerEnd;
     ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
@@ -603,6 +604,52 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     EXPECT_EQ(dump.Last()["prefs"]["totalGernades"], 2) << dump.Last()["prefs"].dump();
 }
 
+TEST_F(DesktopWindow, AKeyReboundOnTheSettingsPanelDrivesItsControl) {
+    // The player gives the grenade the key T on the settings' second tab (the welcome dialog's OK, the
+    // settings, the tab, the grenade's key button, then T), goes into mission 1 as above and presses G,
+    // which no longer throws, then T, which does: one grenade is spent. F11 then makes the window full
+    // screen, a choice kept with the others.
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path data = dir_.path() / "data";
+    std::ofstream(dir_.path() / "player.sh")
+        << kPlayerPrelude <<
+           "click 640 465\n"
+           "click 230 353\n"
+           "click 995 212\n"
+           "click 1153 411\n"
+           "xdotool key t; sleep 0.8\n"
+           "click 1150 148\n"
+           "click 230 173\n"
+           "click 845 425\n"
+           "waitlog 'SHOW Quorvane Video Ad'; sleep 1\n"
+           "click 640 492\n"
+           "click 400 400\n"
+           "click 162 236\n"
+           "waitlog 'Current Level Mission 1'; sleep 3\n"
+           "xdotool key g; sleep 2.5\n"
+           "xdotool key t; sleep 2.5\n"
+           "xdotool key F11; sleep 1.5\n"
+        << kPlayerEnd;
+    ProcessResult r = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                             HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
+                            {}, dir_.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Current Level Mission 1"), std::string::npos) << "the clicks did not reach mission 1";
+    std::size_t throws = 0;
+    for (auto at = r.err.find("Experimental throw"); at != std::string::npos; at = r.err.find("Experimental throw", at + 1))
+        ++throws;
+    EXPECT_EQ(throws, 1u) << "G should no longer throw, T should";
+
+    hm::test::RunOptions o;
+    o.dataDir = data;
+    auto dump = hm::test::RunScript("dump\n", o);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.Last()["prefs"]["hm.key.grenade"], "T") << dump.Last()["prefs"].dump();
+    EXPECT_EQ(dump.Last()["prefs"]["totalGernades"], 2);
+    EXPECT_EQ(dump.Last()["prefs"]["hm.window.fullscreen"], 1);
+    EXPECT_NE(r.err.find("desktop: full screen"), std::string::npos);
+}
+
 // Loudness of the end of a raw float32 stereo recording (SDL's disk audio driver), and its peak.
 struct Loudness {
     double rms = 0.0, peak = 0.0;
@@ -644,6 +691,25 @@ TEST_F(DesktopWindow, TheGameIsHeardUnlessItsSoundIsOff) {
     ASSERT_GT(muted.frames, 44100u);
     EXPECT_GT(heard.rms, 0.01);
     EXPECT_LT(muted.peak, 1e-4);
+}
+
+TEST_F(DesktopWindow, TheVolumesScaleWhatIsHeard) {
+    // The main menu's music recorded through SDL's disk driver: at the master volume 0.25 it is heard at
+    // a quarter of its loudness; with the music's volume at 0 nothing is heard.
+    auto record = [&](const std::string& name, const std::string& setting) {
+        std::ofstream(dir_.path() / (name + ".txt")) << "boot\nseconds 4\n" << setting << "seconds 3\n";
+        const fs::path raw = dir_.path() / (name + ".raw");
+        ProcessResult r = Spawn(WindowCommand(dir_.path() / (name + ".txt"), dir_.path() / ("data-" + name), "English"),
+                                {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw.string()}}, dir_.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return TailLoudness(raw, 1.0);
+    };
+    Loudness full = record("full", ""), quarter = record("quarter", "pref float hm.volume.master 0.25\n"),
+             noMusic = record("nomusic", "pref float hm.volume.music 0\n");
+    ASSERT_GT(full.frames, 44100u) << "no sound device output was recorded";
+    ASSERT_GT(full.rms, 0.005);
+    EXPECT_NEAR(quarter.rms / full.rms, 0.25, 0.06);
+    EXPECT_LT(noMusic.peak, 1e-4);
 }
 
 TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {

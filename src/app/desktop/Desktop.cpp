@@ -22,13 +22,16 @@
 #include "app/Runner.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
+#include "app/desktop/KeyBindings.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Synth.h"
 #include "app/desktop/WorldRenderer.h"
 #include "engine/engine.h"
+#include "menus/PlayerSettings.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
@@ -116,6 +119,7 @@ private:
     void AfterFrame();
     void UpdateCapture(bool playerInput);
     void KeyDown(const SDL_KeyboardEvent& k);
+    void ApplyWindowSettings();
     void RecordFrameTime(Clock::time_point start);
     bool SceneJustSwitched();
 
@@ -129,6 +133,8 @@ private:
     ImGuiScreen gui_;
     AudioOut audio_;
     CanvasPlacement placement_;
+    KeyBindings keys_;
+    bool fullscreen_ = false;
     int swapInterval_ = -100;
     std::string drawnScene_;
 
@@ -140,6 +146,7 @@ private:
     bool fireDown_ = false, jumpDown_ = false, backDown_ = false;
     // The button that was down when the pointer was captured (a click on Resume) fires nothing until let go.
     bool fireHeldOver_ = false;
+    std::string keyDownName_;  // the last key that went down, for the key settings
     std::vector<float> frameMs_;
 };
 
@@ -232,7 +239,15 @@ void App::Close() {
 
 void App::KeyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
-    switch (k.keysym.sym) {
+    keyDownName_ = SDL_GetKeyName(k.keysym.sym);
+    if (KeyBindings::SettingsWaitForKey()) return;  // the new key of a control, Escape to keep the old one
+    if (k.keysym.sym == SDLK_F11) {
+        PlayerPrefs::SetInt(PlayerSettings::kFullscreen, PlayerSettings::Fullscreen() ? 0 : 1);
+        return;
+    }
+    // The player's key as the game's original key of the same control (the settings' key bindings).
+    const SDL_Keycode key = keys_.AsOriginal(k.keysym.sym);
+    switch (key) {
         case SDLK_ESCAPE:
             // An open drop-down list closes; otherwise this is the device back key.
             if (canvas_.dropdownOpen()) canvas_.ResetPointer();
@@ -257,7 +272,7 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
             break;
         case SDLK_q:
         case SDLK_e: {
-            bool right = k.keysym.sym == SDLK_e;
+            bool right = key == SDLK_e;
             std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
             if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
                 // A scene without the switch buttons still lets the player change guns.
@@ -269,6 +284,18 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
         default:
             break;
     }
+}
+
+void App::ApplyWindowSettings() {
+    keys_.Load();
+    const bool want = PlayerSettings::Fullscreen();
+    if (want == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        Log::Info(want ? "desktop: full screen" : "desktop: in a window");
+    } else {
+        Log::Warning(std::string("desktop: cannot change to full screen (") + SDL_GetError() + ")");
+    }
+    fullscreen_ = want;
 }
 
 void App::PumpEvents(bool playerInput) {
@@ -412,22 +439,24 @@ int App::RunInteractive() {
         last = start;
         dt = std::clamp(dt, 1.0f / 1000.0f, 0.1f);  // a stall (a dragged window) is not a leap in game time
 
+        ApplyWindowSettings();
         PumpEvents(true);
         if (quit_) break;
         engine::FrameInput in;
         if (captured_ && !ImGui::GetIO().WantTextInput) {
             const Uint8* keys = SDL_GetKeyboardState(nullptr);
-            float x = static_cast<float>((keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) -
-                                         (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]));
-            float y = static_cast<float>((keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) -
-                                         (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]));
+            float x = static_cast<float>(keys_.Held("right", keys) - keys_.Held("left", keys));
+            float y = static_cast<float>(keys_.Held("forward", keys) - keys_.Held("back", keys));
             in.move = {x, y};
             in.look = look_;
+            in.lookUnsmoothed = !PlayerSettings::MouseSmoothing();
             in.fireHeld = !fireHeldOver_ && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
             in.fireDown = fireDown_;
             in.jumpDown = jumpDown_;
         }
         in.backKeyDown = backDown_;
+        in.keyDown = std::move(keyDownName_);
+        keyDownName_.clear();
         look_ = {};
         fireDown_ = jumpDown_ = backDown_ = false;
         engine::Engine::Instance().SetFrameInput(in);
@@ -464,6 +493,7 @@ int App::RunInteractive() {
 
 void App::ScriptedFrame(double step) {
     const auto start = Clock::now();
+    ApplyWindowSettings();
     PumpEvents(false);
     if (quit_) {
         // The window was closed in the middle of a script: stop as the player asked.

@@ -316,12 +316,13 @@ void Mixer::Mix(float* out, int frames) {
     for (auto& v : voices_) {
         const auto& s = *v.samples;
         if (s.empty()) continue;
+        const float gain = v.volume * Audio::ClipGain(v.clip);  // the player's volumes, heard at once
         for (int i = 0; i < frames; ++i) {
             if (v.pos >= s.size()) {
                 if (!v.loop) break;
                 v.pos = 0;
             }
-            float x = s[v.pos++] * v.volume;
+            float x = s[v.pos++] * gain;
             out[2 * i] += x * v.left;
             out[2 * i + 1] += x * v.right;
         }

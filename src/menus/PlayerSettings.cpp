@@ -1,0 +1,65 @@
+#include "menus/PlayerSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "localisation/Localisation.h"
+#include "platform/fpskit.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace hm::PlayerSettings {
+
+namespace {
+float Clamped(const char* key, float fallback, float lo, float hi) {
+    const float v = PlayerPrefs::GetFloat(key, fallback);
+    return std::isnan(v) ? fallback : std::clamp(v, lo, hi);
+}
+}  // namespace
+
+float Volume(const char* key) { return Clamped(key, 1.0f, 0.0f, 1.0f); }
+bool InvertY() { return PlayerPrefs::GetInt(kInvertY, 0) != 0; }
+float FieldOfView() { return Clamped(kFieldOfView, kDefaultFieldOfView, kMinFieldOfView, kMaxFieldOfView); }
+bool MouseSmoothing() { return PlayerPrefs::GetInt(kMouseSmoothing, 1) != 0; }
+bool Fullscreen() { return PlayerPrefs::GetInt(kFullscreen, 0) != 0; }
+
+std::optional<SystemLanguage> Language() {
+    const SystemLanguage l = SystemLanguageFromName(PlayerPrefs::GetString(Localisation::kChosenLanguageKey));
+    if (l == SystemLanguage::Unknown) return std::nullopt;
+    return l;
+}
+
+void ApplyVolumes() {
+    Audio::setVolume(Audio::Channel::Master, Volume(kMasterVolume));
+    Audio::setVolume(Audio::Channel::Music, Volume(kMusicVolume));
+    Audio::setVolume(Audio::Channel::Effects, Volume(kEffectsVolume));
+}
+
+void ApplyLook(SmoothMouseLook& look) {
+    look.invertY = InvertY();
+    if (auto* camera = look.gameObject()->GetComponent<Camera>()) camera->fieldOfView = FieldOfView();
+}
+
+namespace {
+// The game's own camera-look hook, run before the look settings.
+std::function<void(SmoothMouseLook&)>& GameLookHook() {
+    static std::function<void(SmoothMouseLook&)> hook;
+    return hook;
+}
+void LookHook(SmoothMouseLook& look) {
+    if (GameLookHook()) GameLookHook()(look);
+    ApplyLook(look);
+}
+}  // namespace
+
+void InstallHooks() {
+    using Fn = void (*)(SmoothMouseLook&);
+    const Fn* installed = KitHooks::onCameraLook.target<Fn>();
+    if (installed && *installed == &LookHook) return;  // already chained
+    GameLookHook() = KitHooks::onCameraLook;
+    KitHooks::onCameraLook = &LookHook;
+}
+
+}  // namespace hm::PlayerSettings
