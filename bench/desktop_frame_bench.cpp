@@ -1,6 +1,8 @@
-// Frame time of the window mode in a mission with 20 enemies, at 1280x720. Run it under a display (for
-// example `xvfb-run -a -s "-screen 0 1280x720x24" build-test/bench_desktop_frame_bench`); it prints the
-// median and 90th percentile of the window's frame time (one engine frame plus its drawing).
+// Frame time of the window mode in a mission with 20 enemies, in a window of 1280x720 or the size given
+// (`bench_desktop_frame_bench [FRAMES] [WIDTHxHEIGHT]`). Run it under a display at least that large (for
+// example `xvfb-run -a -s "-screen 0 1920x1080x24" build-test/bench_desktop_frame_bench 600 1920x1080`);
+// it prints the median and 90th percentile of the window's frame time (one engine frame plus its
+// drawing) and the world's draw calls and triangles a frame.
 //
 // The scene is "Mission 15" (the twenty-kill mission): its spawner group brings six soldiers and fourteen
 // more are placed around the arena at the start, so twenty enemies are alive, walking and shooting while
@@ -24,6 +26,11 @@
 int main(int argc, char** argv) {
     using namespace hm;
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    int width = 1280, height = 720;
+    if (argc > 2 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 320 || height < 180)) {
+        std::fprintf(stderr, "bench_desktop_frame_bench: the window size must read WIDTHxHEIGHT (at least 320x180)\n");
+        return 2;
+    }
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hm-desktop-bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -55,6 +62,8 @@ int main(int argc, char** argv) {
     options.language = "English";
     options.seed = 1;
     options.seedGiven = true;
+    options.windowWidth = width;
+    options.windowHeight = height;
 
     auto& engine = engine::Engine::Instance();
     engine::EngineConfig config;

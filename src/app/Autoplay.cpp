@@ -44,14 +44,6 @@ CharacterDamage* EnemyOf(Collider* c) {
     return nullptr;
 }
 
-bool TapHandler(std::string_view handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (auto* b = o->GetComponent<Button>(); b && b->interactable && BoundTo(*b, handler)) return b->Tap();
-    }
-    return false;
-}
-
 constexpr float kCell = 0.5f;
 constexpr float kBodyRoom = 0.6f;   // the player's radius (0.4) and a margin
 constexpr float kStepTop = 0.35f;   // boxes up to this high are walked onto
@@ -235,7 +227,7 @@ engine::FrameInput Autoplayer::Think() {
 
     // A health pack when low, through the HUD's button (the button knows whether one can be used).
     if (player->hitPoints < kLowHealth && packCooldown_ <= 0.0f) {
-        if (TapHandler("HealthButton_Script.addhealth")) ++packs_;
+        if (TapButtonBoundTo("HealthButton_Script.addhealth")) ++packs_;
         packCooldown_ = 1.0f;
     }
 
@@ -316,7 +308,7 @@ engine::FrameInput Autoplayer::Think() {
             if (WeaponBehavior* w = weapons->WeaponAt(i); w != gun && loaded(w)) otherLoaded = true;
     }
     if (gun && !loaded(gun) && otherLoaded && switchCooldown_ <= 0.0f && !weapons->throwingGrenade) {
-        TapHandler("WeaponEquipManager.SwitchWeapon(true)");
+        TapButtonBoundTo("WeaponEquipManager.SwitchWeapon(true)");
         switchCooldown_ = 0.6f;
     }
     // With nothing but a blade, the bot has to close in.
@@ -338,7 +330,7 @@ engine::FrameInput Autoplayer::Think() {
         for (CharacterDamage* e : enemies)
             if (Distance(Flat(e->gameObject()->position()), Flat(enemyFeet)) < kGroupRadius) ++group;
         if (g && g->ammo > 0 && group >= 2) {
-            if (TapHandler("WeaponEquipManager.ThrowGrenade")) ++grenades_;
+            if (TapButtonBoundTo("WeaponEquipManager.ThrowGrenade")) ++grenades_;
             grenadeCooldown_ = 4.0f;
         }
     }

@@ -51,6 +51,20 @@ bool BoundTo(const Widget& w, std::string_view handler) {
     return std::find(names.begin(), names.end(), handler) != names.end();
 }
 
+bool TapButtonBoundTo(std::string_view handler) {
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (auto* b = o->GetComponent<Button>(); b && b->interactable && BoundTo(*b, handler)) return b->Tap();
+    }
+    return false;
+}
+
+bool AnyButtonBoundTo(std::string_view handler) {
+    for (Button* b : FindAllComponents<Button>(false))
+        if (BoundTo(*b, handler)) return true;
+    return false;
+}
+
 bool SceneSettled() {
     auto& engine = engine::Engine::Instance();
     if (engine.SceneChangePending()) return false;

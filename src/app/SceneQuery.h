@@ -43,6 +43,11 @@ std::vector<LocationDamage*> HitLocationsOf(const CharacterDamage& enemy);
 
 // Whether a widget's listener names include `handler` exactly.
 bool BoundTo(const Widget& w, std::string_view handler);
+// Taps the first shown, interactable button bound to `handler`; false when there is none or the tap did
+// nothing.
+bool TapButtonBoundTo(std::string_view handler);
+// Whether any button of the running scene, shown or hidden, is bound to `handler`.
+bool AnyButtonBoundTo(std::string_view handler);
 
 // Whether every shown, enabled component of the running scene has started and no scene change waits.
 bool SceneSettled();

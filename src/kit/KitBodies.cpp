@@ -16,7 +16,8 @@ namespace hm::kit {
 
 void FlashRenderers(GameObject* obj, float seconds) {
     if (!obj) return;
-    for (auto* r : obj->GetComponents<MeshRenderer>()) r->flash = seconds;
+    const double until = Time::realtimeSinceStartup() + seconds;
+    for (auto* r : obj->GetComponents<MeshRenderer>()) r->flashUntil = until;
     for (GameObject* ch : obj->children()) FlashRenderers(ch, seconds);
 }
 

@@ -40,7 +40,7 @@ inline Vec3 YawRight(float yawDeg) { return {Cos(Rad(yawDeg)), 0.0f, -Sin(Rad(ya
 // The yaw (degrees) that faces along `dir` on the ground plane.
 inline float YawOf(const Vec3& dir) { return Deg(Atan2(dir.x, dir.z)); }
 
-// Sets the hit tint on every renderer of an object and its children.
+// Sets the hit tint on every renderer of an object and its children, to fade out over `seconds`.
 void FlashRenderers(GameObject* obj, float seconds);
 
 // The player's inventory and controller through the main camera's camera rig (nullptr when absent).

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include <algorithm>
+
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/timing.h"
 
 namespace hm {
 
@@ -23,8 +26,13 @@ public:
     Vec3 offset;                 // local offset from the object's origin
     Color color{0.7f, 0.7f, 0.7f, 1.0f};
     float emissive = 0.0f;       // 0: lit; 1: drawn at full colour whatever the light (muzzle flash)
-    // A brief tint towards white after a hit, in seconds left (the front-end fades it out).
-    float flash = 0.0f;
+    // A brief tint towards white after a hit: the real time (Time::realtimeSinceStartup) at which it is
+    // gone. The kit sets it; it fades on the clock alone, the same in a window and headless.
+    double flashUntil = 0.0;
+    // The tint now, 0..1: full while 0.12 s or more are left, then fading out.
+    float FlashAmount() const {
+        return std::clamp(static_cast<float>(flashUntil - Time::realtimeSinceStartup()) / 0.12f, 0.0f, 1.0f);
+    }
     // Drawn in the view layer over the world (the held weapon), never hidden by walls.
     bool viewModel = false;
 };

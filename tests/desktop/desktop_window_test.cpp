@@ -745,6 +745,38 @@ TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {
     EXPECT_GT(canvas[0] + canvas[1] + canvas[2], 150.0) << "the mission is not drawn in the canvas";
 }
 
+TEST_F(DesktopWindow, TheWorldTakesAFewInstancedDrawsHoweverManyEnemiesThereAre) {
+    // The same arena with its first soldiers and later with more of them alive: the world is drawn in a
+    // handful of draws (one per mesh and pass), the same number either way, and a soldier costs a few
+    // hundred triangles, not a thousand per round shape.
+    struct Frame {
+        int drawCalls = 0, enemies = 0;
+        long triangles = 0;
+    };
+    auto measure = [&](const std::string& name, double seconds) {
+        std::ofstream(dir_.path() / (name + ".txt")) << "scene \"Mission 15\"\nseconds " << seconds << "\ndump\n";
+        ProcessResult r = Spawn(WindowCommand(dir_.path() / (name + ".txt"), dir_.path() / ("data-" + name), "English"),
+                                {{"SDL_AUDIODRIVER", "dummy"}, {"HM_FRAME_STATS", "20"}}, dir_.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        Frame f;
+        std::smatch m;
+        if (std::regex_search(r.err, m, std::regex("desktop world per frame: (\\d+) draw calls, (\\d+) triangles"))) {
+            f.drawCalls = std::stoi(m[1].str());
+            f.triangles = std::stol(m[2].str());
+        }
+        if (std::regex_search(r.out, m, std::regex("\"enemies\":\\{\"alive\":(\\d+)"))) f.enemies = std::stoi(m[1].str());
+        return f;
+    };
+    const Frame few = measure("few", 1.0), many = measure("many", 8.0);
+    ASSERT_GT(few.drawCalls, 0) << "no frame statistics";
+    ASSERT_GT(many.enemies, few.enemies);
+    // Drawn one by one, each soldier would add its four shapes and their shadows; near ones only bring in
+    // the finer meshes of the round shapes (at most a draw more for each of them, with its shadow).
+    EXPECT_LE(many.drawCalls, few.drawCalls + 6);
+    EXPECT_LE(many.drawCalls, 24);
+    EXPECT_LT(many.triangles - few.triangles, 600L * (many.enemies - few.enemies));
+}
+
 // Without a display the window mode says so and exits 1, whatever other video drivers SDL has (it must
 // not fall back to one that shows nothing, such as offscreen, and spin there). Each run has a time limit,
 // so a window that opened unseen fails the test instead of hanging it.

@@ -524,40 +524,21 @@ void Canvas::DragSlider(Slider& s, Vec2 p) {
     s.setValue(v);
 }
 
-void Canvas::Draw(ImDrawList* dl, const Frame& f) {
+void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
     const float sc = f.placement.scale;
-    auto objects = engine::Engine::Instance().AllObjects();
     if (hovered_ && !hovered_.get()->activeInHierarchy()) hovered_ = {};
     if (openDropdown_ && !openDropdown_.get()->activeInHierarchy()) openDropdown_ = {};
 
-    bool sceneCrosshair = false;
-    FPSPlayer* player = nullptr;
-    const LevelLoadFade* fade = nullptr;
     // World-space labels first, under the interface.
-    for (GameObject* o : objects) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* tm = dynamic_cast<TextMesh*>(c.get()); tm && f.project) {
-                Vec2 at;
-                if (f.project(o->position(), &at)) {
-                    Box b = ToBox(Rect{at.x - 200.0f, at.y - 40.0f, 400.0f, 80.0f}, f.placement);
-                    DrawText(dl, tm->text, 30.0f * std::clamp(tm->characterSize, 0.3f, 3.0f), TextAlign::Center,
-                             tm->color, b, sc, 1.0f);
-                }
-            } else if (auto* img = dynamic_cast<Image*>(c.get()); img && img->sprite == "crosshair") {
-                sceneCrosshair = true;
-            } else if (auto* pl = dynamic_cast<FPSPlayer*>(c.get())) {
-                player = pl;
-            } else if (auto* fd = dynamic_cast<LevelLoadFade*>(c.get())) {
-                fade = fd;
-            }
-        }
+    for (const render::WorldLabel& l : ui.labels) {
+        Box b = ToBox(Rect{l.canvas.x - 200.0f, l.canvas.y - 40.0f, 400.0f, 80.0f}, f.placement);
+        DrawText(dl, l.text->text, 30.0f * std::clamp(l.text->characterSize, 0.3f, 3.0f), TextAlign::Center,
+                 l.text->color, b, sc, 1.0f);
     }
 
     // The player's hurt flash: a red edge that fades out.
-    if (player && player->sinceLastHit < 0.5f) {
-        float a = (1.0f - player->sinceLastHit / 0.5f) * 0.38f;
+    if (ui.hurt > 0.0f) {
+        float a = ui.hurt * 0.38f;
         Box full = ToBox(Rect{0, 0, kCanvasWidth, kCanvasHeight}, f.placement);
         ImU32 red = IM_COL32(200, 20, 10, static_cast<int>(a * 255)), clear = IM_COL32(200, 20, 10, 0);
         float e = full.h() * 0.15f;
@@ -566,27 +547,22 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f) {
         dl->AddRectFilledMultiColor(full.min, {full.min.x + e, full.max.y}, red, clear, clear, red);
         dl->AddRectFilledMultiColor({full.max.x - e, full.min.y}, full.max, clear, red, red, clear);
     }
-    if (f.missionRunning && !sceneCrosshair) {
+    if (f.missionRunning && !ui.sceneCrosshair) {
         Vec2 c = f.placement.ToWindow(kCanvasWidth * 0.5f, kCanvasHeight * 0.5f);
         DrawCrosshair(dl, {c.x, c.y}, 30.0f * sc, IM_COL32(255, 255, 255, 220));
     }
 
-    for (GameObject* o : objects) {
-        if (!o->hasRect || o->destroyed() || !o->activeInHierarchy()) continue;
-        DrawObject(dl, *o, f);
-    }
+    for (const GameObject* o : ui.widgets) DrawObject(dl, *o, f);
     DrawDropdownList(dl, f);
 
     // The level-load fade covers everything but the fade's own image, if it has one.
-    if (fade && fade->opacity > 0.0f && !fade->gameObject()->GetComponent<Image>()) {
+    if (ui.fade.a > 0.0f) {
         Box full = ToBox(Rect{0, 0, kCanvasWidth, kCanvasHeight}, f.placement);
-        Color c = fade->fadeColor;
-        c.a *= std::clamp(fade->opacity, 0.0f, 1.0f);
-        dl->AddRectFilled(full.min, full.max, Col(c));
+        dl->AddRectFilled(full.min, full.max, Col(ui.fade));
     }
 }
 
-void Canvas::DrawObject(ImDrawList* dl, GameObject& o, const Frame& f) {
+void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {
     const float sc = f.placement.scale;
     Box b = ToBox(ScreenRect(o), f.placement);
     auto* button = o.GetComponent<Button>();

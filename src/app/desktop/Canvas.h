@@ -2,9 +2,7 @@
 // with Dear ImGui's draw lists, and the mouse standing in for the player's finger on those widgets.
 #pragma once
 
-#include <functional>
-#include <string_view>
-
+#include "app/render/RenderList.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -44,15 +42,12 @@ class Canvas {
 public:
     struct Frame {
         CanvasPlacement placement;
-        // Projects a world point to the canvas (TextMesh labels); may be empty.
-        std::function<bool(const Vec3&, Vec2*)> project;
         // The pointer is captured by a running mission: draw the crosshair, no hover looks.
         bool missionRunning = false;
-        float realDelta = 0.0f;
     };
 
-    // Draws the canvas of the running scene into `dl`.
-    void Draw(ImDrawList* dl, const Frame& frame);
+    // Draws the interface of a frame's render list into `dl`.
+    void Draw(ImDrawList* dl, const Frame& frame, const render::Interface& ui);
 
     // The mouse on the canvas, in canvas coordinates. Down/Up return whether a widget took the event.
     void PointerMove(Vec2 canvasPoint);
@@ -68,7 +63,7 @@ public:
     bool dropdownOpen() const { return static_cast<bool>(openDropdown_); }
 
 private:
-    void DrawObject(ImDrawList* dl, GameObject& o, const Frame& f);
+    void DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f);
     void DrawDropdownList(ImDrawList* dl, const Frame& f);
     int DropdownRowAt(Vec2 p) const;
     void DragSlider(Slider& s, Vec2 p);

@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "app/SceneQuery.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Synth.h"
 #include "app/desktop/WorldRenderer.h"
+#include "app/render/RenderList.h"
 #include "engine/engine.h"
 #include "menus/PlayerSettings.h"
 #include "platform/device.h"
@@ -47,40 +49,15 @@ constexpr float kLookPerPixel = 1.0f;
 
 using Clock = std::chrono::steady_clock;
 
-// The first shown, interactable button bound to `handler`; taps it. Returns whether one was found.
-bool TapHandler(const std::string& handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (Button* b : o->GetComponents<Button>()) {
-            if (!b->enabled() || !b->interactable) continue;
-            for (const auto& l : b->onClick.listeners())
-                if (l.name == handler) return b->Tap();
-        }
-    }
-    return false;
-}
-
-bool AnyButtonBound(const std::string& handler) {
-    for (GameObject* o : engine::Engine::Instance().AllObjects())
-        for (Button* b : o->GetComponents<Button>())
-            for (const auto& l : b->onClick.listeners())
-                if (l.name == handler) return true;
-    return false;
-}
-
 // One of the mission's menus or panels is up (pause, settings, weapons, won, lost, a modal dialog).
 bool MissionMenuShown() {
     MissionOverlay* overlay = MissionOverlay::Running();
     return overlay && overlay->MenuShown();
 }
 
-// A mission is being played: the main camera carries a live player, game time runs and no menu is up.
+// A mission is being played: a live player, game time running and no menu up.
 bool MissionRunning() {
-    GameObject* cam = MainCamera();
-    if (!cam) return false;
-    auto* rig = cam->GetComponent<CameraControl>();
-    if (!rig) return false;
-    FPSPlayer* p = rig->player();
+    FPSPlayer* p = app::FindPlayer();
     return p && !p->dead() && Time::timeScale() > 0.0f && !MissionMenuShown();
 }
 
@@ -88,9 +65,7 @@ bool MissionRunning() {
 // reached the gun while the pointer was free would show as fewer rounds at the next capture).
 std::string CaptureLine(bool captured) {
     std::string line = captured ? "desktop: pointer captured" : "desktop: pointer released";
-    GameObject* cam = MainCamera();
-    auto* rig = cam ? cam->GetComponent<CameraControl>() : nullptr;
-    PlayerWeapons* pw = rig ? rig->weapons() : nullptr;
+    PlayerWeapons* pw = app::FindPlayerWeapons();
     if (WeaponBehavior* gun = pw ? pw->Current() : nullptr; gun && gun->haveWeapon && gun->doReload)
         line += " (" + gun->displayName + ": " + std::to_string(gun->bulletsLeft) + " + " + std::to_string(gun->ammo) + ")";
     return line;
@@ -105,6 +80,8 @@ public:
     int Open();
     void Close();
 
+    // Gives the open window the size the options ask for (1280x720 unless told otherwise).
+    void ApplyWindowSize();
     // Interactive play until the window closes or the game quits.
     int RunInteractive();
     // One frame of the window mode driven by a script.
@@ -114,7 +91,7 @@ public:
 
 private:
     void PumpEvents(bool playerInput);
-    void DrawFrame(float realDelta);
+    void DrawFrame();
     void Present();
     void AfterFrame();
     void UpdateCapture(bool playerInput);
@@ -128,6 +105,7 @@ private:
     SDL_GLContext gl_ = nullptr;
     bool imgui_ = false;
     bool sdl_ = false;
+    render::RenderList scene_;
     WorldRenderer world_;
     Canvas canvas_;
     ImGuiScreen gui_;
@@ -147,7 +125,14 @@ private:
     // The button that was down when the pointer was captured (a click on Resume) fires nothing until let go.
     bool fireHeldOver_ = false;
     std::string keyDownName_;  // the last key that went down, for the key settings
-    std::vector<float> frameMs_;
+    // Every frame's time (run + draw) and what the world's drawing of it sent.
+    struct FrameRecord {
+        float ms = 0.0f;
+        int drawCalls = 0;
+        long triangles = 0;
+    };
+    std::vector<FrameRecord> frames_;
+    FrameRecord frame_;
 };
 
 int App::Open() {
@@ -237,6 +222,14 @@ void App::Close() {
     sdl_ = false;
 }
 
+void App::ApplyWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w == options_.windowWidth && h == options_.windowHeight) return;
+    SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 void App::KeyDown(const SDL_KeyboardEvent& k) {
     if (k.repeat) return;
     keyDownName_ = SDL_GetKeyName(k.keysym.sym);
@@ -257,27 +250,26 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
             jumpDown_ = true;
             break;
         case SDLK_g:
-            TapHandler("WeaponEquipManager.ThrowGrenade");
+            app::TapButtonBoundTo("WeaponEquipManager.ThrowGrenade");
             break;
         case SDLK_h:
-            TapHandler("HealthButton_Script.addhealth");
+            app::TapButtonBoundTo("HealthButton_Script.addhealth");
             break;
         case SDLK_r:
-            if (captured_) TapHandler("MissionHud.Reload");  // the HUD's reload button
+            if (captured_) app::TapButtonBoundTo("MissionHud.Reload");  // the HUD's reload button
             break;
         case SDLK_i:
         case SDLK_TAB:
             // The HUD's weapons button (its panel stops the game and frees the pointer).
-            TapHandler("LevelManager.InventoryButtonPressed");
+            app::TapButtonBoundTo("LevelManager.InventoryButtonPressed");
             break;
         case SDLK_q:
         case SDLK_e: {
             bool right = key == SDLK_e;
             std::string handler = right ? "WeaponEquipManager.SwitchWeapon(true)" : "WeaponEquipManager.SwitchWeapon(false)";
-            if (!TapHandler(handler) && !AnyButtonBound(handler) && MissionRunning()) {
+            if (!app::TapButtonBoundTo(handler) && !app::AnyButtonBoundTo(handler) && MissionRunning()) {
                 // A scene without the switch buttons still lets the player change guns.
-                if (auto* rig = MainCamera()->GetComponent<CameraControl>())
-                    if (PlayerWeapons* pw = rig->weapons()) pw->SwitchWeapon(right);
+                if (PlayerWeapons* pw = app::FindPlayerWeapons()) pw->SwitchWeapon(right);
             }
             break;
         }
@@ -366,7 +358,7 @@ void App::UpdateCapture(bool playerInput) {
     }
 }
 
-void App::DrawFrame(float realDelta) {
+void App::DrawFrame() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -374,16 +366,21 @@ void App::DrawFrame(float realDelta) {
     placement_ = CanvasPlacement::Fit(static_cast<float>(ww), static_cast<float>(wh));
     const float px = static_cast<float>(dw) / static_cast<float>(ww), py = static_cast<float>(dh) / static_cast<float>(wh);
 
-    glViewport(0, 0, dw, dh);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     PixelRect view;
     view.x = static_cast<int>(placement_.offsetX * px + 0.5f);
     view.w = static_cast<int>(kCanvasWidth * placement_.scale * px + 0.5f);
     view.h = static_cast<int>(kCanvasHeight * placement_.scale * py + 0.5f);
     view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
-    world_.Draw(view, realDelta);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    if (view.x > 0 || view.y > 0 || view.w < dw || view.h < dh) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars (the world fills the view itself)
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    render::Gather(scene_);
+    world_.Draw(scene_, view);
+    frame_.drawCalls = world_.drawCalls();
+    frame_.triangles = world_.trianglesDrawn();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -391,9 +388,7 @@ void App::DrawFrame(float realDelta) {
     Canvas::Frame f;
     f.placement = placement_;
     f.missionRunning = missionRunning_;
-    f.realDelta = realDelta;
-    f.project = [this](const Vec3& p, Vec2* out) { return world_.ProjectToCanvas(p, out); };
-    canvas_.Draw(ImGui::GetBackgroundDrawList(), f);
+    canvas_.Draw(ImGui::GetBackgroundDrawList(), f, scene_.ui);
     gui_.BeginFrame(placement_.scale);
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
@@ -426,7 +421,9 @@ bool App::SceneJustSwitched() {
 }
 
 void App::RecordFrameTime(Clock::time_point start) {
-    frameMs_.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
+    frame_.ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+    frames_.push_back(frame_);
+    frame_ = FrameRecord{};
 }
 
 int App::RunInteractive() {
@@ -463,7 +460,7 @@ int App::RunInteractive() {
         engine::Engine::Instance().RunFrame(dt);
 
         if (!SceneJustSwitched()) {
-            DrawFrame(dt);
+            DrawFrame();
             if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
             first = false;
             Present();
@@ -505,7 +502,7 @@ void App::ScriptedFrame(double step) {
     engine::Engine::Instance().RunFrame(static_cast<float>(step));
     UpdateCapture(false);
     if (!SceneJustSwitched()) {
-        DrawFrame(static_cast<float>(step));
+        DrawFrame();
         Present();
     }
     AfterFrame();
@@ -514,7 +511,7 @@ void App::ScriptedFrame(double step) {
 
 bool App::SaveScreenshot(const std::filesystem::path& file) {
     // Draw the frame as it stands and read it back before it is shown.
-    DrawFrame(0.0f);
+    DrawFrame();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (dw <= 0 || dh <= 0) return false;
@@ -533,16 +530,25 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void App::PrintFrameStats() const {
-    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw).
+    // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw),
+    // and the median draw calls and triangles of the world in them.
     const char* env = std::getenv("HM_FRAME_STATS");
     if (!env) return;
     long n = std::strtol(env, nullptr, 10);
-    if (n <= 0 || frameMs_.empty()) return;
-    std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frameMs_.size());
-    std::vector<float> last(frameMs_.end() - static_cast<std::ptrdiff_t>(count), frameMs_.end());
-    std::sort(last.begin(), last.end());
+    if (n <= 0 || frames_.empty()) return;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), frames_.size());
+    std::vector<FrameRecord> last(frames_.end() - static_cast<std::ptrdiff_t>(count), frames_.end());
+    auto sortBy = [&](auto field) {
+        std::sort(last.begin(), last.end(), [&](const FrameRecord& a, const FrameRecord& b) { return a.*field < b.*field; });
+    };
+    sortBy(&FrameRecord::ms);
     std::fprintf(stderr, "[info] desktop frame time over %zu frames: median %.2f ms, p90 %.2f ms, max %.2f ms\n", count,
-                 last[count / 2], last[std::min(count - 1, count * 9 / 10)], last.back());
+                 last[count / 2].ms, last[std::min(count - 1, count * 9 / 10)].ms, last.back().ms);
+    sortBy(&FrameRecord::drawCalls);
+    const int drawCalls = last[count / 2].drawCalls;
+    sortBy(&FrameRecord::triangles);
+    std::fprintf(stderr, "[info] desktop world per frame: %d draw calls, %ld triangles\n", drawCalls,
+                 last[count / 2].triangles);
 }
 
 class WindowDriver : public app::FrameDriver {
@@ -560,6 +566,7 @@ private:
 int RunDesktop(const app::AppOptions& options) {
     App app(options);
     if (int rc = app.Open(); rc != 0) return rc;
+    app.ApplyWindowSize();
 
     int rc = app::kExitOk;
     if (!options.scriptPath.empty()) {

@@ -6,65 +6,90 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
-#include <vector>
 
-#include "engine/engine.h"
-#include "platform/fpskit.h"
-#include "platform/render.h"
-#include "platform/scene.h"
-#include "platform/timing.h"
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 namespace hm::desktop {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using render::MeshInstance;
 
-const char* kShapeVs = R"(#version 330 core
+constexpr float kPi = 3.14159265f;
+constexpr int kPrimitives = 5;
+// The share of the depth range in front of the world that the view layer (the held weapon) takes.
+constexpr float kViewLayerDepth = 0.05f;
+
+// The one place that knows the shading language's dialect: OpenGL 3.3 core here; OpenGL ES 3.0 and
+// WebGL 2 take "#version 300 es" and a default float precision instead.
+const char* const kGlslHeader = "#version 330 core\n";
+
+// Per-vertex position and normal, per-instance model matrix, colour and looks (emissive, flash, grid).
+const char* const kShapeVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iLook;
+uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec3 vLook;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    // The model's axes are at right angles: its inverse transpose is each axis over its squared length.
+    vec3 a = iModel0.xyz, b = iModel1.xyz, c = iModel2.xyz;
+    vNormal = a * (aNormal.x / dot(a, a)) + b * (aNormal.y / dot(b, b)) + c * (aNormal.z / dot(c, c));
+    vColor = iColor;
+    vLook = iLook.xyz;
+    gl_Position = uViewProj * w;
 }
 )";
 
-const char* kShapeFs = R"(#version 330 core
+const char* const kShapeFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
+flat in vec4 vColor;
+flat in vec3 vLook;
+uniform vec3 uToSun;       // normalised, towards the sun
+uniform vec3 uFillDir;     // normalised, the bounce light from the side away from the sun
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDist;
+uniform float uInvFogDist;
 uniform vec3 uEye;
-uniform float uEmissive;
-uniform float uFlash;
-uniform float uGrid;
-uniform float uMuzzle;
+uniform vec3 uPointPos;    // one point light (black: none)
+uniform vec3 uPointColor;
+uniform float uPointRange;
 out vec4 fragColor;
 void main() {
+    float emissive = clamp(vLook.x, 0.0, 1.0);
     vec3 n = normalize(vNormal);
-    vec3 l = normalize(-uLightDir);
-    vec3 v = normalize(uEye - vWorld);
+    vec3 l = uToSun;
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-6);
     float diff = max(dot(n, l), 0.0);
     float hemi = 0.78 + 0.22 * n.y;
-    // A weak bounce light from the side away from the sun, so faces in shade keep their shape.
-    vec3 fillDir = normalize(vec3(-l.x, 0.35, -l.z));
-    float fill = max(dot(n, fillDir), 0.0) * 0.22;
+    // The weak bounce light keeps the shape of faces in shade.
+    float fill = max(dot(n, uFillDir), 0.0) * 0.22;
     vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.18 * diff;
-    vec3 base = uColor.rgb;
-    float dist = length(uEye - vWorld);
-    if (uGrid > 0.5) {
+    float s2 = max(dot(n, h), 0.0);
+    s2 *= s2;
+    s2 *= s2;
+    s2 *= s2;
+    s2 *= s2;
+    float specular = s2 * s2 * 0.18 * diff;  // the 32nd power
+    vec3 base = vColor.rgb;
+    if (vLook.z > 0.5) {
         // Floors and walls get a faint 2 m tiling so that distance and motion read.
         vec3 an = abs(n);
         vec2 uv = (an.y > 0.5 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy)) / 2.0;
@@ -75,48 +100,84 @@ void main() {
         base *= (0.94 + 0.06 * checker * near) * (1.0 - 0.18 * line * near);
     }
     vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill)) + uLightColor * specular;
-    lit += base * vec3(1.0, 0.75, 0.4) * uMuzzle * max(0.0, 1.0 - dist / 9.0) * 1.4;
-    vec3 col = mix(lit, base, clamp(uEmissive, 0.0, 1.0));
-    col = mix(col, vec3(1.0), clamp(uFlash, 0.0, 1.0) * 0.85);
-    float fog = 1.0 - exp(-pow(dist / max(uFogDist, 1.0), 2.0) * 2.3);
-    col = mix(col, uFogColor, clamp(fog, 0.0, 1.0) * (1.0 - clamp(uEmissive, 0.0, 1.0) * 0.5));
-    fragColor = vec4(col, uColor.a);
+    lit += base * uPointColor * max(0.0, 1.0 - length(uPointPos - vWorld) / uPointRange);
+    vec3 col = mix(lit, base, emissive);
+    col = mix(col, vec3(1.0), clamp(vLook.y, 0.0, 1.0) * 0.85);
+    float t = dist * uInvFogDist;
+    float fog = 1.0 - exp(-t * t * 2.3);
+    col = mix(col, uFogColor, clamp(fog, 0.0, 1.0) * (1.0 - emissive * 0.5));
+    fragColor = vec4(col, vColor.a);
 }
 )";
 
-const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+// The sun's shadows: the casters' instances flattened onto the floor (the flattening is in uViewProj),
+// one dark colour half lost in the fog far away.
+const char* const kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProj;
+uniform mat4 uFlatten;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uInvFogDist;
+uniform vec4 uColor;
+flat out vec4 vColor;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    vec4 w = uFlatten * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+    float t = length(uEye - w.xyz) * uInvFogDist;
+    float fog = 1.0 - exp(-t * t * 2.3);
+    vColor = vec4(mix(uColor.rgb, uFogColor, clamp(fog, 0.0, 1.0) * 0.5), uColor.a);
+    gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
+const char* const kShadowFs = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// One triangle over the whole view at the far plane: drawn last, it fills only what nothing covers.
+const char* const kSkyVs = R"(
 uniform vec3 uF;
 uniform vec3 uR;
 uniform vec3 uU;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vDir = uF + p.x * uR + p.y * uU;  // the view ray, linear over the screen
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+in vec3 vDir;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(uF + vNdc.x * uR + vNdc.y * uU);
+    vec3 d = normalize(vDir);
     float up = d.y;
     vec3 col = up > 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                         : mix(uHorizon, uHorizon * 0.7, clamp(-up * 3.0, 0.0, 1.0));
     float s = max(dot(d, uSun), 0.0);
-    col += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+    float s4 = s * s;
+    s4 *= s4;
+    // The sun's disc, s to the 900th (exp(900 (s - 1)) is the same where it shows, near s = 1), and its halo.
+    col += uSunColor * (exp(900.0 * (s - 1.0)) * 1.5 + s4 * s4 * s4 * 0.18);
     fragColor = vec4(col, 1.0);
 }
 )";
 
-unsigned Compile(unsigned type, const char* src, std::string* error) {
+unsigned Compile(unsigned type, const char* body, std::string* error) {
     unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {kGlslHeader, body};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -157,29 +218,38 @@ unsigned Link(const char* vs, const char* fs, std::string* error) {
 }
 
 struct Vertex {
-    float px, py, pz, nx, ny, nz;
+    glm::vec3 p, n;
 };
 
 struct MeshData {
     std::vector<Vertex> v;
     std::vector<unsigned> i;
+
+    // Adds a triangle wound counter-clockwise seen from outside (from where its normals point); a
+    // triangle with two corners in one place (a pole of a sphere) is left out.
+    void Triangle(unsigned a, unsigned b, unsigned c) {
+        const glm::vec3 &pa = v[a].p, &pb = v[b].p, &pc = v[c].p;
+        const glm::vec3 face = glm::cross(pb - pa, pc - pa);
+        if (glm::dot(face, face) < 1e-12f) return;
+        if (glm::dot(face, v[a].n + v[b].n + v[c].n) < 0.0f) std::swap(b, c);
+        i.insert(i.end(), {a, b, c});
+    }
 };
 
 MeshData MakeCube() {
     MeshData m;
-    const float faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (auto& f : faces) {
-        Vec3 n{f[0], f[1], f[2]};
-        Vec3 a = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-        Vec3 b = Cross(n, a);
+    const glm::vec3 faces[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : faces) {
+        glm::vec3 a = std::fabs(n.y) > 0.5f ? glm::vec3{1, 0, 0} : glm::vec3{0, 1, 0};
+        glm::vec3 b = glm::cross(n, a);
         auto base = static_cast<unsigned>(m.v.size());
         for (int k = 0; k < 4; ++k) {
             float sa = (k == 0 || k == 3) ? -0.5f : 0.5f;
             float sb = (k < 2) ? -0.5f : 0.5f;
-            Vec3 p = n * 0.5f + a * sa + b * sb;
-            m.v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+            m.v.push_back({n * 0.5f + a * sa + b * sb, n});
         }
-        for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u}) m.i.push_back(base + k);
+        m.Triangle(base, base + 1, base + 2);
+        m.Triangle(base, base + 2, base + 3);
     }
     return m;
 }
@@ -193,130 +263,101 @@ void AddRings(MeshData& m, const std::vector<std::pair<float, float>>& rows, int
         for (int s = 0; s <= segs; ++s) {
             float ph = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segs);
             float x = rr * std::cos(ph), z = rr * std::sin(ph);
-            m.v.push_back({x * 0.5f, y * 0.5f + shift, z * 0.5f, x, y, z});
+            m.v.push_back({{x * 0.5f, y * 0.5f + shift, z * 0.5f}, {x, y, z}});
         }
     }
     for (std::size_t row = 0; row + 1 < rows.size(); ++row)
         for (int s = 0; s < segs; ++s) {
             unsigned a = base + static_cast<unsigned>(row * static_cast<std::size_t>(segs + 1) + static_cast<std::size_t>(s));
             unsigned b = a + static_cast<unsigned>(segs + 1);
-            m.i.insert(m.i.end(), {a, b, a + 1, a + 1, b, b + 1});
+            m.Triangle(a, b, a + 1);
+            m.Triangle(a + 1, b, b + 1);
         }
 }
 
-MeshData MakeCylinder() {
+MeshData MakeSphere(int segs, int bands) {
     MeshData m;
-    const int segs = 28;
-    for (int side = 0; side < 2; ++side) {  // the side wall
-        for (int s = 0; s <= segs; ++s) {
-            float ph = 2.0f * kPi * static_cast<float>(s) / segs;
-            float x = std::cos(ph), z = std::sin(ph);
-            m.v.push_back({x * 0.5f, side ? 1.0f : -1.0f, z * 0.5f, x, 0, z});
-        }
-    }
-    for (int s = 0; s < segs; ++s) {
-        unsigned a = static_cast<unsigned>(s), b = a + segs + 1;
-        m.i.insert(m.i.end(), {a, b, a + 1, a + 1, b, b + 1});
-    }
-    for (int cap = 0; cap < 2; ++cap) {
-        float y = cap ? 1.0f : -1.0f;
-        auto centre = static_cast<unsigned>(m.v.size());
-        m.v.push_back({0, y, 0, 0, y, 0});
-        for (int s = 0; s <= segs; ++s) {
-            float ph = 2.0f * kPi * static_cast<float>(s) / segs;
-            m.v.push_back({std::cos(ph) * 0.5f, y, std::sin(ph) * 0.5f, 0, y, 0});
-        }
-        for (int s = 0; s < segs; ++s)
-            m.i.insert(m.i.end(), {centre, centre + 1 + static_cast<unsigned>(s), centre + 2 + static_cast<unsigned>(s)});
-    }
+    std::vector<std::pair<float, float>> rows;
+    for (int k = 0; k <= bands; ++k) rows.push_back({kPi * static_cast<float>(k) / static_cast<float>(bands), 0.0f});
+    AddRings(m, rows, segs);
     return m;
 }
 
-MeshData MakeCapsule() {
+MeshData MakeCapsule(int segs, int bandsPerHalf) {
     // Height 2, radius 0.5: two half spheres 1 unit apart joined by a wall.
     MeshData m;
     std::vector<std::pair<float, float>> rows;
-    for (int k = 0; k <= 10; ++k) rows.push_back({kPi * 0.5f * static_cast<float>(k) / 10.0f, 0.5f});
-    for (int k = 0; k <= 10; ++k) rows.push_back({kPi * 0.5f * (1.0f + static_cast<float>(k) / 10.0f), -0.5f});
-    AddRings(m, rows, 24);
+    const auto n = static_cast<float>(bandsPerHalf);
+    for (int k = 0; k <= bandsPerHalf; ++k) rows.push_back({kPi * 0.5f * static_cast<float>(k) / n, 0.5f});
+    for (int k = 0; k <= bandsPerHalf; ++k) rows.push_back({kPi * 0.5f * (1.0f + static_cast<float>(k) / n), -0.5f});
+    AddRings(m, rows, segs);
     return m;
 }
 
-MeshData MakeSphere() {
+MeshData MakeCylinder(int segs) {
     MeshData m;
-    std::vector<std::pair<float, float>> rows;
-    for (int k = 0; k <= 16; ++k) rows.push_back({kPi * static_cast<float>(k) / 16.0f, 0.0f});
-    AddRings(m, rows, 24);
+    auto ring = [&](float y, bool wall) {
+        for (int s = 0; s <= segs; ++s) {
+            float ph = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segs);
+            float x = std::cos(ph), z = std::sin(ph);
+            m.v.push_back({{x * 0.5f, y, z * 0.5f}, wall ? glm::vec3{x, 0, z} : glm::vec3{0, y, 0}});
+        }
+    };
+    ring(-1.0f, true);
+    ring(1.0f, true);
+    for (int s = 0; s < segs; ++s) {
+        auto a = static_cast<unsigned>(s), b = a + static_cast<unsigned>(segs) + 1;
+        m.Triangle(a, b, a + 1);
+        m.Triangle(a + 1, b, b + 1);
+    }
+    for (float y : {-1.0f, 1.0f}) {
+        auto centre = static_cast<unsigned>(m.v.size());
+        m.v.push_back({{0, y, 0}, {0, y, 0}});
+        ring(y, false);
+        for (int s = 0; s < segs; ++s)
+            m.Triangle(centre, centre + 1 + static_cast<unsigned>(s), centre + 2 + static_cast<unsigned>(s));
+    }
     return m;
 }
 
 MeshData MakePlane() {
     // 10 x 10 units on the ground plane, facing up.
     MeshData m;
-    m.v = {{-5, 0, -5, 0, 1, 0}, {5, 0, -5, 0, 1, 0}, {5, 0, 5, 0, 1, 0}, {-5, 0, 5, 0, 1, 0}};
-    m.i = {0, 1, 2, 0, 2, 3};
+    for (glm::vec2 c : {glm::vec2{-5, -5}, glm::vec2{5, -5}, glm::vec2{5, 5}, glm::vec2{-5, 5}})
+        m.v.push_back({{c.x, 0, c.y}, {0, 1, 0}});
+    m.Triangle(0, 1, 2);
+    m.Triangle(0, 2, 3);
     return m;
 }
 
-Vec3 WorldScale(const GameObject* o) {
-    Vec3 s{1, 1, 1};
-    for (const GameObject* p = o; p; p = p->parent()) {
-        s.x *= p->localScale.x;
-        s.y *= p->localScale.y;
-        s.z *= p->localScale.z;
-    }
-    return s;
-}
-
-
-struct Shape {
-    const MeshRenderer* mr;
-    Mat4 model;
-    float normal[9];
-    float distance;
-    bool grid;
-    bool ground = false;  // the floor the shadows fall on (its top at height 0)
-    bool caster = false;  // stands on the floor and casts a shadow on it
-};
-
-// Half extents of each primitive in its own units (cube, sphere, capsule, cylinder, plane).
-Vec3 HalfExtents(Primitive p) {
+// The meshes of a primitive from coarse to fine (cubes and planes have one).
+MeshData MakeMesh(Primitive p, int level) {
     switch (p) {
-        case Primitive::Capsule:
-        case Primitive::Cylinder: return {0.5f, 1.0f, 0.5f};
-        case Primitive::Plane: return {5.0f, 0.0f, 5.0f};
-        default: return {0.5f, 0.5f, 0.5f};
+        case Primitive::Sphere: return level == 0 ? MakeSphere(8, 6) : level == 1 ? MakeSphere(12, 8) : MakeSphere(20, 14);
+        case Primitive::Capsule: return level == 0 ? MakeCapsule(8, 2) : level == 1 ? MakeCapsule(12, 4) : MakeCapsule(20, 7);
+        case Primitive::Cylinder: return MakeCylinder(level == 0 ? 8 : level == 1 ? 14 : 24);
+        case Primitive::Plane: return MakePlane();
+        default: return MakeCube();
     }
 }
 
-bool MakeShape(const MeshRenderer* mr, const Vec3& eye, Shape* out) {
-    const GameObject* o = mr->gameObject();
-    Vec3 s = WorldScale(o);
-    s.x *= mr->scale.x;
-    s.y *= mr->scale.y;
-    s.z *= mr->scale.z;
-    if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return false;
-    Vec3 r = o->right(), u = o->up(), f = o->forward();
-    Vec3 origin = o->TransformPoint(mr->offset);
-    out->mr = mr;
-    out->model = FromAxes(r * s.x, u * s.y, f * s.z, origin);
-    Vec3 nr = r / s.x, nu = u / s.y, nf = f / s.z;
-    float n[9] = {nr.x, nr.y, nr.z, nu.x, nu.y, nu.z, nf.x, nf.y, nf.z};
-    std::copy(n, n + 9, out->normal);
-    out->distance = Distance(origin, eye);
-    float planeFactor = mr->primitive == Primitive::Plane ? 10.0f : 1.0f;
-    float big = std::max({std::fabs(s.x), std::fabs(s.z), std::fabs(s.y)}) * planeFactor;
-    out->grid = !mr->viewModel && mr->emissive < 0.5f && big >= 6.0f &&
-                (mr->primitive == Primitive::Cube || mr->primitive == Primitive::Plane);
-    // Height span of the shape in the world, from its turned, scaled box.
-    Vec3 h = HalfExtents(mr->primitive);
-    float reach = std::fabs(r.y * s.x) * h.x + std::fabs(u.y * s.y) * h.y + std::fabs(f.y * s.z) * h.z;
-    float top = origin.y + reach, bottom = origin.y - reach;
-    out->ground = out->grid && std::fabs(top) < 0.05f;
-    out->caster = !mr->viewModel && !out->ground && mr->emissive < 0.5f && mr->color.a > 0.5f && top > 0.05f &&
-                  bottom > -0.3f && top - bottom > 0.05f;
-    return true;
-}
+bool HasDetailLevels(Primitive p) { return p == Primitive::Sphere || p == Primitive::Capsule || p == Primitive::Cylinder; }
+
+// The six planes of a view-projection (inward normals, normalised).
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]},
+            r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        const glm::vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int k = 0; k < 6; ++k) planes[k] = raw[k] / glm::length(glm::vec3(raw[k]));
+    }
+    bool Sees(const glm::vec3& c, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -324,24 +365,32 @@ WorldRenderer::~WorldRenderer() { Shutdown(); }
 
 bool WorldRenderer::Init(std::string* error) {
     program_ = Link(kShapeVs, kShapeFs, error);
-    if (!program_) return false;
-    skyProgram_ = Link(kSkyVs, kSkyFs, error);
-    if (!skyProgram_) return false;
+    shadowProgram_ = program_ ? Link(kShadowVs, kShadowFs, error) : 0;
+    skyProgram_ = shadowProgram_ ? Link(kSkyVs, kSkyFs, error) : 0;
+    if (!skyProgram_) {
+        glDeleteProgram(program_);
+        glDeleteProgram(shadowProgram_);
+        return false;
+    }
     auto U = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    uMvp_ = U("uMvp");
-    uModel_ = U("uModel");
-    uNormalMat_ = U("uNormalMat");
-    uColor_ = U("uColor");
-    uLightDir_ = U("uLightDir");
+    uViewProj_ = U("uViewProj");
+    uToSun_ = U("uToSun");
+    uFillDir_ = U("uFillDir");
     uLightColor_ = U("uLightColor");
     uAmbient_ = U("uAmbient");
     uFogColor_ = U("uFogColor");
-    uFogDist_ = U("uFogDist");
+    uInvFogDist_ = U("uInvFogDist");
     uEye_ = U("uEye");
-    uEmissive_ = U("uEmissive");
-    uFlash_ = U("uFlash");
-    uGrid_ = U("uGrid");
-    uMuzzle_ = U("uMuzzle");
+    uPointPos_ = U("uPointPos");
+    uPointColor_ = U("uPointColor");
+    uPointRange_ = U("uPointRange");
+    auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
+    hViewProj_ = H("uViewProj");
+    hFlatten_ = H("uFlatten");
+    hEye_ = H("uEye");
+    hFogColor_ = H("uFogColor");
+    hInvFogDist_ = H("uInvFogDist");
+    hColor_ = H("uColor");
     auto S = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
     sF_ = S("uF");
     sR_ = S("uR");
@@ -351,294 +400,340 @@ bool WorldRenderer::Init(std::string* error) {
     sSun_ = S("uSun");
     sSunColor_ = S("uSunColor");
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
     BuildMeshes();
     ready_ = true;
     return true;
 }
 
 void WorldRenderer::BuildMeshes() {
-    MeshData data[5] = {MakeCube(), MakeSphere(), MakeCapsule(), MakeCylinder(), MakePlane()};
-    for (int k = 0; k < 5; ++k) {
-        Mesh& m = meshes_[k];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[k].v.size() * sizeof(Vertex)), data[k].v.data(),
-                     GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[k].i.size() * sizeof(unsigned)),
-                     data[k].i.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-        m.indexCount = static_cast<int>(data[k].i.size());
-    }
+    for (int p = 0; p < kPrimitives; ++p)
+        for (int level = 0; level < kDetailLevels; ++level) {
+            const auto prim = static_cast<Primitive>(p);
+            if (level > 0 && !HasDetailLevels(prim)) continue;
+            const MeshData data = MakeMesh(prim, level);
+            Mesh& m = meshes_[p * kDetailLevels + level];
+            glGenVertexArrays(1, &m.vao);
+            glBindVertexArray(m.vao);
+            glGenBuffers(1, &m.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.v.size() * sizeof(Vertex)), data.v.data(),
+                         GL_STATIC_DRAW);
+            glGenBuffers(1, &m.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.i.size() * sizeof(unsigned)),
+                         data.i.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
+            // The instance attributes (2..7) step once per instance; DrawBatches points them at a batch.
+            for (unsigned a = 2; a < 8; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            m.indexCount = static_cast<int>(data.i.size());
+        }
     glBindVertexArray(0);
 }
 
 void WorldRenderer::Shutdown() {
     if (!ready_) return;
     for (Mesh& m : meshes_) {
+        if (!m.vao) continue;
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         glDeleteVertexArrays(1, &m.vao);
         m = Mesh{};
     }
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteProgram(program_);
+    glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
     ready_ = false;
 }
 
-bool WorldRenderer::Draw(const PixelRect& view, float realDelta) {
-    shapesDrawn_ = 0;
-    hasCamera_ = false;
+void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches) {
+    batches.clear();
+    if (groupByMesh) {
+        // Meshes in the order of their nearest shape, each mesh's shapes still front to back.
+        int rank[kPrimitives * kDetailLevels];
+        std::fill(std::begin(rank), std::end(rank), -1);
+        int next = 0;
+        for (const Sorted& s : shapes)
+            if (rank[s.mesh] < 0) rank[s.mesh] = next++;
+        std::sort(shapes.begin(), shapes.end(), [&](const Sorted& a, const Sorted& b) {
+            return rank[a.mesh] != rank[b.mesh] ? rank[a.mesh] < rank[b.mesh] : a.key < b.key;
+        });
+    }
+    for (const Sorted& s : shapes) {
+        if (batches.empty() || batches.back().mesh != s.mesh)
+            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0});
+        ++batches.back().count;
+        const MeshInstance& m = *s.m;
+        Instance in;
+        std::copy_n(glm::value_ptr(m.model), 16, in.model);
+        in.color[0] = m.color.r;
+        in.color[1] = m.color.g;
+        in.color[2] = m.color.b;
+        in.color[3] = m.color.a;
+        in.look[0] = m.emissive;
+        in.look[1] = m.flash;
+        in.look[2] = m.has(render::kGridded) ? 1.0f : 0.0f;
+        in.look[3] = 0.0f;
+        instances_.push_back(in);
+    }
+}
+
+void WorldRenderer::DrawBatches(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) {
+        const Mesh& mesh = MeshOf(b.mesh);
+        glBindVertexArray(mesh.vao);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(Instance);
+        for (unsigned col = 0; col < 4; ++col)
+            glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + col * 4 * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, look)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        ++drawCalls_;
+        triangles_ += static_cast<long>(mesh.indexCount / 3) * b.count;
+    }
+}
+
+void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) {
+    drawCalls_ = 0;
+    triangles_ = 0;
     glViewport(view.x, view.y, view.w, view.h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, view.y, view.w, view.h);
-
-    GameObject* camObj = MainCamera();
-    if (!ready_ || !camObj) {
+    if (!ready_ || !list.hasCamera) {
         glClearColor(0.06f, 0.07f, 0.09f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
-        return false;
+        return;
     }
-    hasCamera_ = true;
-    Camera defaults;
-    const Camera* cam = camObj->GetComponent<Camera>();
-    if (!cam) cam = &defaults;
-
-    // The scene's light: the first shown one counts.
-    SceneLight defaultLight;
-    const SceneLight* light = nullptr;
-    std::vector<MeshRenderer*> renderers;
-    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) renderers.push_back(mr);
-            else if (!light) light = dynamic_cast<SceneLight*>(c.get());
-        }
-    }
-    if (!light) light = &defaultLight;
-
-    const Vec3 eye = camObj->position();
-    const Vec3 R = camObj->right(), Uv = camObj->up(), F = camObj->forward();
+    const render::ViewCamera& cam = list.camera;
+    const render::Sun& sun = list.sun;
     const float aspect = static_cast<float>(view.w) / static_cast<float>(std::max(1, view.h));
-    const float fov = std::clamp(cam->fieldOfView, 10.0f, 150.0f);
-    const float nearZ = std::max(0.01f, cam->nearClip);
-    const float farZ = std::max(nearZ + 1.0f, cam->farClip);
-    const Mat4 viewM = ViewFromAxes(R, Uv, F, eye);
-    const Mat4 proj = Perspective(fov, aspect, nearZ, farZ);
-    viewProj_ = proj * viewM;
+    const glm::mat4 viewM = render::ViewMatrix(cam);
+    const glm::mat4 viewProj = render::ProjectionMatrix(cam, aspect) * viewM;
+    const Frustum frustum(viewProj);
+    const float tanHalfFov = std::tan(glm::radians(cam.fovY) * 0.5f);
+    const float pixelsPerUnitAtOne = static_cast<float>(view.h) * 0.5f / tanHalfFov;
+    const glm::vec3 ld = sun.direction;
+    const bool shadows = ld.y < -0.2f;
+    // The sun's shadows: points flattened onto the floor along the sunlight.
+    glm::mat4 flatten(1.0f);
+    if (shadows) {
+        flatten[1][0] = -ld.x / ld.y;
+        flatten[1][1] = 0.0f;
+        flatten[1][2] = -ld.z / ld.y;
+    }
+    const float shadowStretch = shadows ? glm::length(glm::vec2(ld.x, ld.z)) / -ld.y : 0.0f;
 
-    // The held weapon's feedback.
-    float recoil = 0.0f, muzzle = 0.0f;
-    bool muzzleGun = false, kitFlash = false;
-    if (auto* rig = camObj->GetComponent<CameraControl>()) {
-        if (PlayerWeapons* pw = rig->weapons()) {
-            if (WeaponBehavior* w = pw->Current()) {
-                recoil = std::clamp(w->recoil, 0.0f, 1.0f);
-                muzzle = std::clamp(w->muzzleFlash / 0.06f, 0.0f, 1.0f);
-                muzzleGun = w->kind == WeaponKind::Hitscan;
-                kitFlash = w->muzzleObj != nullptr;  // the gun shows its own flash shape
-            }
+    // Sort the list into the passes, leaving out what the view cannot see.
+    opaque_.clear();
+    ground_.clear();
+    casters_.clear();
+    transparent_.clear();
+    viewLayer_.clear();
+    auto level = [&](const MeshInstance& m, float dist) {
+        if (!HasDetailLevels(m.mesh)) return 0;
+        const float pixels = m.radius * pixelsPerUnitAtOne / std::max(dist, 0.01f);
+        return pixels < 20.0f ? 0 : pixels < 80.0f ? 1 : 2;
+    };
+    for (const MeshInstance& m : list.meshes) {
+        const int prim = static_cast<int>(m.mesh) * kDetailLevels;
+        if (m.has(render::kViewLayer)) {
+            viewLayer_.push_back({0.0f, prim + (HasDetailLevels(m.mesh) ? kDetailLevels - 1 : 0), &m});
+            continue;
+        }
+        if (shadows && m.has(render::kCastsShadow)) {
+            // The shadow reaches from the foot of the shape away from the sun by its height x the slope.
+            const glm::vec3 foot = glm::vec3(flatten * glm::vec4(m.center, 1.0f));
+            if (frustum.Sees(foot, m.radius * (1.0f + shadowStretch))) casters_.push_back({0.0f, prim, &m});
+        }
+        if (!frustum.Sees(m.center, m.radius)) continue;
+        const float dist = glm::distance(m.center, cam.eye);
+        const Sorted s{dist, prim + level(m, dist), &m};
+        if (m.has(render::kTransparent)) transparent_.push_back(s);
+        else if (m.has(render::kGround)) ground_.push_back(s);
+        else opaque_.push_back(s);
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.key < b.key; });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Sorted& a, const Sorted& b) { return a.key > b.key; });
+
+    // The effects, as shapes of their own.
+    effectShapes_.clear();
+    for (const render::Effect& e : list.effects) {
+        if (e.kind != render::EffectKind::MuzzleStar) continue;
+        // A star of three flattened spheres, drawn unlit, turned a little each frame.
+        for (int k = 0; k < 3; ++k) {
+            const float a = e.angle + static_cast<float>(k) * kPi / 3.0f;
+            const glm::vec3 ax = cam.right * std::cos(a) + cam.up * std::sin(a);
+            const glm::vec3 ay = glm::cross(cam.forward, ax);
+            MeshInstance s;
+            s.mesh = Primitive::Sphere;
+            s.emissive = 1.0f;
+            s.color = k == 0 ? Color{1.0f, 0.95f, 0.7f, 0.95f} : Color{1.0f, 0.7f, 0.25f, 0.7f};
+            s.model = glm::mat4(glm::vec4(ax * e.size * (k == 0 ? 0.8f : 1.6f), 0.0f), glm::vec4(ay * e.size * 0.35f, 0.0f),
+                                glm::vec4(cam.forward * e.size * 0.6f, 0.0f), glm::vec4(e.position, 1.0f));
+            s.flags = render::kViewLayer;
+            effectShapes_.push_back(s);
         }
     }
-    if (!muzzleGun) muzzle = 0.0f;
+    effects_.clear();
+    for (const MeshInstance& s : effectShapes_)
+        effects_.push_back({0.0f, static_cast<int>(Primitive::Sphere) * kDetailLevels + 1, &s});
 
-    // Sky (the clear colour towards the zenith, the fog colour at the horizon) and the sun.
-    const Color& fog = light->fogColor;
-    glClearColor(fog.r, fog.g, fog.b, 1.0f);
+    // Every instance of the frame in one buffer.
+    instances_.clear();
+    AddBatches(opaque_, true, opaqueBatches_);
+    AddBatches(ground_, true, groundBatches_);
+    AddBatches(casters_, true, shadowBatches_);
+    AddBatches(transparent_, false, transparentBatches_);
+    AddBatches(viewLayer_, false, viewBatches_);
+    AddBatches(effects_, false, effectBatches_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+
+    // No colour to clear: every pixel gets a shape or the sky.
+    const Color& fog = sun.fog;
     glClearStencil(0);
     glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    {
-        float tanY = std::tan(fov * kPi / 360.0f), tanX = tanY * aspect;
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(skyProgram_);
-        Vec3 rr = R * tanX, uu = Uv * tanY;
-        glUniform3f(sF_, F.x, F.y, F.z);
-        glUniform3f(sR_, rr.x, rr.y, rr.z);
-        glUniform3f(sU_, uu.x, uu.y, uu.z);
-        glUniform3f(sHorizon_, fog.r, fog.g, fog.b);
-        const Color& cc = cam->clearColor;
-        glUniform3f(sZenith_, cc.r * 0.62f, cc.g * 0.72f, std::min(1.0f, cc.b * 0.98f + 0.05f));
-        Vec3 sun = (-light->direction).Normalized();
-        glUniform3f(sSun_, sun.x, sun.y, sun.z);
-        glUniform3f(sSunColor_, light->color.r, light->color.g, light->color.b);
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
-    std::vector<Shape> opaque, transparent, viewModel;
-    opaque.reserve(renderers.size());
-    for (MeshRenderer* mr : renderers) {
-        if (mr->flash > 0.0f) mr->flash = std::max(0.0f, mr->flash - realDelta);
-        Shape s;
-        if (!MakeShape(mr, eye, &s)) continue;
-        if (mr->viewModel) viewModel.push_back(s);
-        else if (mr->color.a < 0.999f) transparent.push_back(s);
-        else opaque.push_back(s);
-    }
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Shape& a, const Shape& b) { return a.distance > b.distance; });
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     glUseProgram(program_);
-    Vec3 ld = light->direction.Normalized();
-    if (ld.Length() < 0.5f) ld = Vec3{0, -1, 0};
-    glUniform3f(uLightDir_, ld.x, ld.y, ld.z);
-    glUniform3f(uLightColor_, light->color.r, light->color.g, light->color.b);
-    glUniform3f(uAmbient_, light->ambient.r, light->ambient.g, light->ambient.b);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 toSun = -ld, fillDir = glm::normalize(glm::vec3(ld.x, 0.35f, ld.z));
+    glUniform3f(uToSun_, toSun.x, toSun.y, toSun.z);
+    glUniform3f(uFillDir_, fillDir.x, fillDir.y, fillDir.z);
+    glUniform3f(uLightColor_, sun.color.r, sun.color.g, sun.color.b);
+    glUniform3f(uAmbient_, sun.ambient.r, sun.ambient.g, sun.ambient.b);
     glUniform3f(uFogColor_, fog.r, fog.g, fog.b);
-    glUniform1f(uFogDist_, light->fogDistance);
-    glUniform3f(uEye_, eye.x, eye.y, eye.z);
-    glUniform1f(uMuzzle_, muzzle);
+    const float invFogDist = 1.0f / std::max(sun.fogDistance, 1.0f);
+    glUniform1f(uInvFogDist_, invFogDist);
+    glUniform3f(uEye_, cam.eye.x, cam.eye.y, cam.eye.z);
+    // The strongest point light (today the only one: the flash of the gun in hand).
+    const render::PointLight* point = nullptr;
+    for (const render::PointLight& p : list.lights)
+        if (!point || p.color.r + p.color.g + p.color.b > point->color.r + point->color.g + point->color.b) point = &p;
+    const render::PointLight none{cam.eye, Color{0, 0, 0, 1}, 1.0f};
+    if (!point) point = &none;
+    glUniform3f(uPointPos_, point->position.x, point->position.y, point->position.z);
+    glUniform3f(uPointColor_, point->color.r, point->color.g, point->color.b);
+    glUniform1f(uPointRange_, std::max(point->range, 0.01f));
 
-    auto drawShape = [&](const Shape& s, const Mat4& vp) {
-        const MeshRenderer* mr = s.mr;
-        Mat4 mvp = vp * s.model;
-        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, s.model.m);
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, s.normal);
-        glUniform4f(uColor_, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-        glUniform1f(uEmissive_, mr->emissive);
-        glUniform1f(uFlash_, std::clamp(mr->flash / 0.12f, 0.0f, 1.0f));
-        glUniform1f(uGrid_, s.grid ? 1.0f : 0.0f);
-        const Mesh& m = meshes_[static_cast<int>(mr->primitive)];
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++shapesDrawn_;
-    };
-
+    // The scene's meshes wind counter-clockwise seen from outside; the view turns the scene's
+    // left-handed axes into OpenGL's right-handed ones, so on screen their fronts wind clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    // The floor marks its pixels in the stencil; anything drawn over it clears the mark again.
-    glEnable(GL_STENCIL_TEST);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    bool anyGround = false;
-    for (const Shape& s : opaque) {
-        glStencilFunc(GL_ALWAYS, s.ground ? 1 : 0, 0xFF);
-        anyGround = anyGround || s.ground;
-        drawShape(s, viewProj_);
+
+    // The view layer: the held weapon in front of everything, in a depth range of its own before the
+    // world's (so the world behind it is never shaded), seen through a camera kicked up by the recoil.
+    const float kick = list.weapon.recoil * 4.0f * kPi / 180.0f;
+    const glm::mat4 vmProj = glm::perspective(glm::radians(std::min(cam.fovY, 65.0f)), aspect, 0.01f, 20.0f);
+    const glm::mat4 vmViewProj = vmProj * glm::rotate(glm::mat4(1.0f), kick, glm::vec3(1, 0, 0)) * viewM;
+    auto viewLayer = [&](bool on) {
+        glDepthRangef(on ? 0.0f : kViewLayerDepth, on ? kViewLayerDepth : 1.0f);
+        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(on ? vmViewProj : viewProj));
+        glUniform1f(uInvFogDist_, on ? 1e-6f : invFogDist);  // no fog on the gun
+    };
+    if (!viewBatches_.empty()) {
+        viewLayer(true);
+        DrawBatches(viewBatches_);
+        viewLayer(false);
+    } else {
+        glDepthRangef(kViewLayerDepth, 1.0f);
     }
-    // Shadows: every shape standing on the floor, flattened onto it along the sunlight, darkening each
-    // floor pixel once.
-    if (anyGround && ld.y < -0.2f) {
-        Mat4 flatten;
-        flatten.at(0, 1) = -ld.x / ld.y;
-        flatten.at(1, 1) = 0.0f;
-        flatten.at(2, 1) = -ld.z / ld.y;
+
+    DrawBatches(opaqueBatches_);
+    // The floor last: where it is seen, it marks its pixels in the stencil for the shadows.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    DrawBatches(groundBatches_);
+
+    if (shadows && !groundBatches_.empty() && !shadowBatches_.empty()) {
+        // Each marked floor pixel darkened once, however many shadows fall on it.
+        glUseProgram(shadowProgram_);
+        glUniformMatrix4fv(hViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(hFlatten_, 1, GL_FALSE, glm::value_ptr(flatten));
+        glUniform3f(hEye_, cam.eye.x, cam.eye.y, cam.eye.z);
+        glUniform3f(hFogColor_, fog.r, fog.g, fog.b);
+        glUniform1f(hInvFogDist_, invFogDist);
+        glUniform4f(hColor_, 0.05f, 0.06f, 0.09f, 0.42f);
         glStencilFunc(GL_EQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        // Flattened, a closed shape's faces towards the sun and those away from it cover the same
+        // shadow, so culling still leaves all of it (and half the work).
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
-        MeshRenderer shadow;
-        shadow.emissive = 1.0f;
-        shadow.color = Color{0.05f, 0.06f, 0.09f, 0.42f};
-        for (const Shape& s : opaque) {
-            if (!s.caster) continue;
-            Shape f = s;
-            f.mr = &shadow;
-            f.grid = false;
-            f.model = flatten * s.model;
-            drawShape(f, viewProj_);
-        }
+        DrawBatches(shadowBatches_);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glUseProgram(program_);
     }
     glDisable(GL_STENCIL_TEST);
+
+    // The sky where nothing was drawn: the fog colour at the horizon, the camera's clear colour towards
+    // the zenith, and the sun.
+    {
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(skyProgram_);
+        const glm::vec3 rr = cam.right * (tanHalfFov * aspect), uu = cam.up * tanHalfFov;
+        glUniform3f(sF_, cam.forward.x, cam.forward.y, cam.forward.z);
+        glUniform3f(sR_, rr.x, rr.y, rr.z);
+        glUniform3f(sU_, uu.x, uu.y, uu.z);
+        glUniform3f(sHorizon_, fog.r, fog.g, fog.b);
+        const Color& cc = cam.clearColor;
+        glUniform3f(sZenith_, cc.r * 0.62f, cc.g * 0.72f, std::min(1.0f, cc.b * 0.98f + 0.05f));
+        glUniform3f(sSun_, -ld.x, -ld.y, -ld.z);
+        glUniform3f(sSunColor_, sun.color.r, sun.color.g, sun.color.b);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
+        ++triangles_;
+        glUseProgram(program_);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+    }
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Shape& s : transparent) drawShape(s, viewProj_);
+    DrawBatches(transparentBatches_);
     glDepthMask(GL_TRUE);
 
-    // The view layer: the held weapon over the world in its own depth range, kicked back by the recoil.
-    if (!viewModel.empty() || muzzle > 0.0f) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // The kit pushes the gun back on a shot; the view layer adds a small upward kick of the muzzle.
-        Mat4 kick;
-        float ang = recoil * 4.0f * kPi / 180.0f;
-        kick.at(1, 1) = std::cos(ang);
-        kick.at(1, 2) = -std::sin(ang);
-        kick.at(2, 1) = std::sin(ang);
-        kick.at(2, 2) = std::cos(ang);
-        Mat4 vmView = kick * viewM;
-        Mat4 vmProj = Perspective(std::min(fov, 65.0f), aspect, 0.01f, 20.0f);
-        Mat4 vmVp = vmProj * vmView;
-        glDisable(GL_BLEND);
-        glUniform1f(uFogDist_, 1e6f);
-        // The muzzle sits just ahead of the foremost part of the gun.
-        float best = 1e9f;
-        Vec3 muzzleView{0.16f, -0.12f, -0.75f};
-        for (const Shape& s : viewModel) {
-            drawShape(s, vmVp);
-            Vec3 c{s.model.at(0, 3), s.model.at(1, 3), s.model.at(2, 3)};
-            Vec3 vz{s.model.at(0, 2), s.model.at(1, 2), s.model.at(2, 2)};
-            float half = 0.5f * vz.Length();
-            Vec3 tip = c + F * half;
-            Vec3 tv = MulPoint(viewM, tip);
-            if (tv.z < best) {
-                best = tv.z;
-                muzzleView = tv;
-            }
-        }
-        if (muzzle > 0.0f && !kitFlash) {
-            // A star of two flattened blocks, drawn unlit, turned a little each frame.
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            Vec3 worldTip = eye + R * muzzleView.x + Uv * muzzleView.y + F * (-muzzleView.z + 0.04f);
-            float spin = static_cast<float>(Time::frameCount() % 8) * 0.4f;
-            MeshRenderer flashShape;
-            flashShape.primitive = Primitive::Sphere;
-            flashShape.emissive = 1.0f;
-            for (int k = 0; k < 3; ++k) {
-                float a = spin + static_cast<float>(k) * kPi / 3.0f;
-                Vec3 ax = R * std::cos(a) + Uv * std::sin(a);
-                Vec3 ay = Cross(F, ax);
-                float size = 0.09f * (0.7f + 0.3f * muzzle);
-                Shape s;
-                s.mr = &flashShape;
-                flashShape.color = k == 0 ? Color{1.0f, 0.95f, 0.7f, 0.95f} : Color{1.0f, 0.7f, 0.25f, 0.7f};
-                s.model = FromAxes(ax * size * (k == 0 ? 0.8f : 1.6f), ay * size * 0.35f, F * size * 0.6f, worldTip);
-                float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-                std::copy(n, n + 9, s.normal);
-                s.grid = false;
-                s.distance = 0.0f;
-                drawShape(s, vmVp);
-            }
-        }
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The view layer's effects glow over the gun and the world.
+    if (!effectBatches_.empty()) {
+        viewLayer(true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        DrawBatches(effectBatches_);
     }
+    glDepthRangef(0.0f, 1.0f);
     glBindVertexArray(0);
     glUseProgram(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    return true;
-}
-
-bool WorldRenderer::ProjectToCanvas(const Vec3& world, Vec2* canvas) const {
-    if (!hasCamera_) return false;
-    float w = 0.0f;
-    Vec3 clip = MulPoint(viewProj_, world, &w);
-    if (w <= 0.01f) return false;
-    canvas->x = (clip.x / w * 0.5f + 0.5f) * kCanvasWidth;
-    canvas->y = (0.5f - clip.y / w * 0.5f) * kCanvasHeight;
-    return true;
 }
 
 }  // namespace hm::desktop

@@ -1,16 +1,14 @@
-// The 3D world of a scene: every shown MeshRenderer drawn with OpenGL 3.3 through the main camera, lit by
-// the scene's SceneLight, with distance fog, a sky, and the held weapon drawn last in its own depth range.
+// The draw pass of the 3D world: renders a frame's render list with OpenGL (3.3 core here; nothing that
+// OpenGL ES 3.0 / WebGL 2 lacks). Shapes are culled to the view, given a mesh sized to their size on
+// screen, sorted front to back and drawn instanced, one draw per mesh and pass; the sun's shadows are
+// the casters flattened onto the floor with a plain shader, the sky fills what is left behind the
+// depth test, then the transparent shapes and the held weapon in its own depth range.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "app/desktop/GlMath.h"
-#include "platform/math.h"
-
-namespace hm {
-class GameObject;
-class Camera;
-}  // namespace hm
+#include "app/render/RenderList.h"
 
 namespace hm::desktop {
 
@@ -26,42 +24,71 @@ public:
     WorldRenderer& operator=(const WorldRenderer&) = delete;
     ~WorldRenderer();
 
-    // Compiles the shaders and builds the shape meshes; needs a current GL 3.3 core context.
+    // Compiles the shaders and builds the shape meshes; needs a current GL context.
     bool Init(std::string* error);
     void Shutdown();
 
-    // Draws the running scene's world into `view`; `realDelta` fades the hit flashes. Returns false (and
-    // draws nothing but the clear colour) when the scene has no shown main camera.
-    bool Draw(const PixelRect& view, float realDelta);
+    // Draws the list's world into `view`; without a camera only the clear colour.
+    void Draw(const render::RenderList& list, const PixelRect& view);
 
-    // After Draw: projects a world point to the 1280x720 canvas; false when it is behind the camera.
-    bool ProjectToCanvas(const Vec3& world, Vec2* canvas) const;
-    bool hasCamera() const { return hasCamera_; }
-    // Shapes drawn in the last frame (world + view layer).
-    int shapesDrawn() const { return shapesDrawn_; }
+    // What the last Draw sent: draw calls and triangles.
+    int drawCalls() const { return drawCalls_; }
+    long trianglesDrawn() const { return triangles_; }
+
+    // Meshes of each primitive from coarse to fine; the one used follows the shape's size on screen.
+    static constexpr int kDetailLevels = 3;
 
 private:
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
-    void BuildMeshes();
+    // The per-instance values of a shape (matches the instance attributes of the shaders).
+    struct Instance {
+        float model[16];
+        float color[4];
+        float look[4];  // emissive, flash, gridded, unused
+    };
+    // A run of instances of one mesh in the instance buffer.
+    struct Batch {
+        int mesh = 0;  // primitive * kDetailLevels + level
+        int first = 0, count = 0;
+    };
+    struct Sorted {
+        float key;
+        int mesh;
+        const render::MeshInstance* m;
+    };
 
-    unsigned program_ = 0;
-    unsigned skyProgram_ = 0;
-    unsigned skyVao_ = 0;
-    Mesh meshes_[5];
+    void BuildMeshes();
+    const Mesh& MeshOf(int mesh) const { return meshes_[mesh]; }
+    // Appends the instances of `shapes` to the frame's instances, and their batches: with `groupByMesh`
+    // one batch per mesh (meshes in the order of their first shape, each mesh's shapes in their order);
+    // else one per run of a mesh, keeping the shapes' order.
+    void AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches);
+    void DrawBatches(const std::vector<Batch>& batches);
+
+    unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned skyVao_ = 0, instanceVbo_ = 0;
+    Mesh meshes_[5 * kDetailLevels];
     bool ready_ = false;
 
-    // Uniform locations of the shape program.
-    int uMvp_ = -1, uModel_ = -1, uNormalMat_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1,
-        uAmbient_ = -1, uFogColor_ = -1, uFogDist_ = -1, uEye_ = -1, uEmissive_ = -1, uFlash_ = -1,
-        uGrid_ = -1, uMuzzle_ = -1;
+    // Uniform locations.
+    int uViewProj_ = -1, uToSun_ = -1, uFillDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
+        uInvFogDist_ = -1, uEye_ = -1, uPointPos_ = -1,
+        uPointColor_ = -1, uPointRange_ = -1;
+    int hViewProj_ = -1, hFlatten_ = -1, hEye_ = -1, hFogColor_ = -1, hInvFogDist_ = -1, hColor_ = -1;
     int sF_ = -1, sR_ = -1, sU_ = -1, sHorizon_ = -1, sZenith_ = -1, sSun_ = -1, sSunColor_ = -1;
 
-    Mat4 viewProj_;
-    bool hasCamera_ = false;
-    int shapesDrawn_ = 0;
+    // Per-frame storage, kept between frames.
+    std::vector<Instance> instances_;
+    std::vector<Sorted> opaque_, ground_, casters_, transparent_, viewLayer_, effects_;
+    std::vector<Batch> opaqueBatches_, groundBatches_, shadowBatches_, transparentBatches_, viewBatches_,
+        effectBatches_;
+    std::vector<render::MeshInstance> effectShapes_;
+
+    int drawCalls_ = 0;
+    long triangles_ = 0;
 };
 
 }  // namespace hm::desktop

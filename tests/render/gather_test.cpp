@@ -1,0 +1,212 @@
+// The gather pass, headless: what the render list holds for known scenes (a mission with its enemies and
+// the player's gun, the main menu), the hit tint fading on the clock without a window, and a game that
+// plays the same whether or not its frames are gathered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "app/SceneQuery.h"
+#include "app/StateDump.h"
+#include "app/render/RenderList.h"
+#include "platform/fpskit.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "scenes/Game.h"
+#include "support/engine_fixture.h"
+
+namespace hm {
+namespace {
+
+using render::MeshInstance;
+using render::RenderList;
+
+class GatherTest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        RegisterGame();
+    }
+
+    // A mission entered straight from its scene, then `frames` frames of play.
+    void Mission(const std::string& name, int frames) {
+        Switch(name);
+        Frames(frames);
+    }
+
+    static std::vector<const MeshInstance*> Near(const RenderList& list, const Vec3& at, float within, Primitive mesh) {
+        std::vector<const MeshInstance*> out;
+        for (const MeshInstance& m : list.meshes)
+            if (m.mesh == mesh && glm::distance(m.center, render::ToGlm(at)) < within) out.push_back(&m);
+        return out;
+    }
+    static int Count(const RenderList& list, render::MeshFlag flag) {
+        return static_cast<int>(std::count_if(list.meshes.begin(), list.meshes.end(),
+                                              [&](const MeshInstance& m) { return m.has(flag); }));
+    }
+    static bool Lists(const RenderList& list, const GameObject* o) {
+        return std::find(list.ui.widgets.begin(), list.ui.widgets.end(), o) != list.ui.widgets.end();
+    }
+};
+
+TEST_F(GatherTest, AMissionListsEveryEnemyTheGunInHandTheSunAndTheHud) {
+    Mission("Mission 15", 90);
+    const auto enemies = app::LiveEnemies();
+    ASSERT_GE(enemies.size(), 2u);
+    RenderList list;
+    render::Gather(list);
+
+    // The camera is the scene's main camera.
+    ASSERT_TRUE(list.hasCamera);
+    const GameObject* cam = MainCamera();
+    EXPECT_LT(glm::distance(list.camera.eye, render::ToGlm(cam->position())), 1e-4f);
+    EXPECT_LT(glm::distance(list.camera.forward, render::ToGlm(cam->forward())), 1e-4f);
+
+    // Every live enemy: a body capsule standing on the floor (casting a shadow) and a head above it.
+    for (const CharacterDamage* e : enemies) {
+        const Vec3 feet = e->gameObject()->position();
+        auto bodies = Near(list, feet + Vec3{0.0f, 0.71f, 0.0f}, 0.05f, Primitive::Capsule);
+        ASSERT_EQ(bodies.size(), 1u) << e->gameObject()->Path();
+        EXPECT_TRUE(bodies[0]->has(render::kCastsShadow));
+        EXPECT_FALSE(bodies[0]->has(render::kViewLayer));
+        EXPECT_GE(Near(list, feet + Vec3{0.0f, 1.62f, 0.0f}, 0.2f, Primitive::Sphere).size(), 1u);
+    }
+    // Nothing else in the arena is a capsule.
+    EXPECT_EQ(std::count_if(list.meshes.begin(), list.meshes.end(),
+                            [](const MeshInstance& m) { return m.mesh == Primitive::Capsule; }),
+              static_cast<long>(enemies.size()));
+
+    // The gun in hand: each of its shown shapes in the view layer, and nothing else there.
+    ASSERT_TRUE(list.weapon.present);
+    const WeaponBehavior* gun = app::FindPlayerWeapons()->Current();
+    ASSERT_NE(gun, nullptr);
+    int gunShapes = 0;
+    std::vector<const GameObject*> stack{gun->gameObject()};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf()) continue;
+        for (const MeshRenderer* r : o->GetComponents<MeshRenderer>()) gunShapes += r->enabled() ? 1 : 0;
+        for (const GameObject* ch : o->children()) stack.push_back(ch);
+    }
+    EXPECT_GT(gunShapes, 0);
+    EXPECT_EQ(Count(list, render::kViewLayer), gunShapes);
+
+    // The ground: the arena's floor and the roads painted on it, none of which casts a shadow; the sun of
+    // the scene.
+    int groundShapes = 0;
+    for (GameObject* o : engine::Engine::Instance().AllObjects())
+        if (o->activeInHierarchy() && o->GetComponent<MeshRenderer>() &&
+            (o->name() == "Floor" || o->name().rfind("Road ", 0) == 0))
+            ++groundShapes;
+    EXPECT_GE(groundShapes, 2);
+    EXPECT_EQ(Count(list, render::kGround), groundShapes);
+    for (const MeshInstance& m : list.meshes)
+        EXPECT_FALSE(m.has(render::kGround) && m.has(render::kCastsShadow));
+    const SceneLight* light = app::FindFirstComponent<SceneLight>(true);
+    ASSERT_NE(light, nullptr);
+    EXPECT_LT(glm::distance(list.sun.direction, glm::normalize(render::ToGlm(light->direction))), 1e-5f);
+    EXPECT_FLOAT_EQ(list.sun.fogDistance, light->fogDistance);
+
+    // The HUD: the shown widgets with a rect are listed, hidden ones are not.
+    int shownWidgets = 0, hiddenListed = 0;
+    for (const Widget* w : app::FindAllComponents<Widget>(false)) {
+        const GameObject* o = w->gameObject();
+        if (!o->hasRect) continue;
+        if (o->activeInHierarchy()) shownWidgets += Lists(list, o) ? 1 : 0;
+        else hiddenListed += Lists(list, o) ? 1 : 0;
+    }
+    EXPECT_GT(shownWidgets, 3);
+    EXPECT_EQ(hiddenListed, 0);
+    EXPECT_TRUE(list.ui.sceneCrosshair);  // the mission's HUD draws its own
+    EXPECT_EQ(list.ui.hurt, 0.0f);
+}
+
+TEST_F(GatherTest, TheMainMenuHasNoWorldButItsWidgets) {
+    Switch(kFirstScene);
+    Seconds(5.0f);
+    RenderList list;
+    render::Gather(list);
+    EXPECT_FALSE(list.hasCamera);
+    EXPECT_TRUE(list.meshes.empty());
+    EXPECT_FALSE(list.weapon.present);
+    EXPECT_GT(list.ui.widgets.size(), 3u);
+    for (const GameObject* o : list.ui.widgets) EXPECT_TRUE(o->activeInHierarchy() && o->hasRect) << o->Path();
+}
+
+TEST_F(GatherTest, AHitTintsTheEnemyAndFadesOnTheClockWithoutAWindow) {
+    Mission("Mission 15", 30);
+    CharacterDamage* enemy = app::LiveEnemies().front();
+    const Vec3 body = enemy->gameObject()->position() + Vec3{0.0f, 0.71f, 0.0f};
+    enemy->ApplyDamage(1.0f, Vec3{0, 0, 1}, Vec3{}, nullptr, true, false);
+    RenderList list;
+    // (hit frame + frames later) -> tint of the body, on the 1/60 s clock: full for 0.12 s, then gone.
+    const struct {
+        int frames;
+        float tint;
+    } cases[] = {{0, 1.0f}, {1, 0.861f}, {4, 0.444f}, {7, 0.028f}, {8, 0.0f}, {60, 0.0f}};
+    int ran = 0;
+    for (const auto& c : cases) {
+        Frames(c.frames - ran);
+        ran = c.frames;
+        render::Gather(list);
+        auto bodies = Near(list, enemy->gameObject()->position() + Vec3{0.0f, 0.71f, 0.0f}, 0.05f, Primitive::Capsule);
+        ASSERT_EQ(bodies.size(), 1u) << "frame " << c.frames << " body near " << body.x << "," << body.z;
+        EXPECT_NEAR(bodies[0]->flash, c.tint, 0.01f) << "frame " << c.frames;
+    }
+}
+
+TEST_F(GatherTest, AShotLightsTheArenaAroundThePlayerForAMoment) {
+    Mission("Mission 15", 60);
+    WeaponBehavior* gun = app::FindPlayerWeapons()->Current();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->kind, WeaponKind::Hitscan);
+    RenderList list;
+    render::Gather(list);
+    EXPECT_TRUE(list.lights.empty());
+    EXPECT_TRUE(list.effects.empty());
+
+    ASSERT_TRUE(gun->Fire());
+    render::Gather(list);
+    EXPECT_FLOAT_EQ(list.weapon.muzzle, 1.0f);
+    ASSERT_EQ(list.lights.size(), 1u);
+    EXPECT_LT(glm::distance(list.lights[0].position, list.camera.eye), 1e-4f);
+    EXPECT_GT(list.lights[0].color.r, list.lights[0].color.b);  // a warm flash
+    // A gun with a flash shape of its own shows it; one without gets the drawn star.
+    const bool star = !list.effects.empty() && list.effects[0].kind == render::EffectKind::MuzzleStar;
+    EXPECT_EQ(star, gun->muzzleObj == nullptr);
+
+    Seconds(0.1f);
+    render::Gather(list);
+    EXPECT_TRUE(list.lights.empty());
+    EXPECT_TRUE(list.effects.empty());
+}
+
+TEST_F(GatherTest, GatheringEveryFrameLeavesTheGameAsItWas) {
+    // The same mission played twice from the same seed, once with a gather after every frame: the
+    // dumps are the same.
+    auto play = [&](bool gather) {
+        Restart();
+        RegisterGame();
+        Switch("Mission 15");
+        RenderList list;
+        for (int i = 0; i < 240; ++i) {
+            Frames(1);
+            if (gather) render::Gather(list);
+        }
+        app::StateDumper dumper;
+        auto dump = dumper.Dump(nullptr);
+        dump.erase("log");
+        return dump.dump();
+    };
+    const std::string plain = play(false), gathered = play(true);
+    EXPECT_EQ(plain, gathered);
+}
+
+}  // namespace
+}  // namespace hm
