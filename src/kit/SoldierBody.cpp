@@ -182,7 +182,7 @@ void SoldierBody::Dress(const SoldierLook& l) {
     for (GameObject* arm : {armL, armR}) {
         auto a = Renderers(arm);
         Set(a[0], Primitive::Capsule, Vec3{0.13f * w, kArmLength * 0.5f, 0.13f * w}, jacket, Vec3{0.0f, -kArmLength * 0.47f, 0.0f});
-        Set(a[1], Primitive::Sphere, Vec3{0.1f, 0.1f, 0.1f}, u.hands, Vec3{0.0f, -kArmLength, 0.0f});
+        Set(a[1], Primitive::Cube, Vec3{0.09f, 0.1f, 0.09f}, u.hands, Vec3{0.0f, -kArmLength, 0.0f});
     }
     for (GameObject* leg : {legL, legR}) {
         auto g = Renderers(leg);
