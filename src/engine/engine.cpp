@@ -154,6 +154,7 @@ void RegisterComponent(Component* c) {
     auto& st = S();
     st.components.push_back(c);
     st.unawoken.push_back(c);
+    st.awakeDue = true;
 }
 
 bool IsInSubtree(const GameObject* o, const GameObject* root) {
@@ -166,6 +167,7 @@ void OnShownChanged(GameObject* o, bool wasShown) {
     bool now = o->activeInHierarchy();
     if (now == wasShown) return;
     if (now) {
+        S().awakeDue = true;
         std::vector<GameObject*> sub;
         CollectSubtree(o, sub);
         for (GameObject* g : sub)
@@ -178,6 +180,11 @@ void OnShownChanged(GameObject* o, bool wasShown) {
 
 void AwakePass(GameObject* subtree) {
     auto& st = S();
+    // With nothing added or shown since the last full pass, every component still waiting is hidden.
+    if (!subtree) {
+        if (!st.awakeDue) return;
+        st.awakeDue = false;
+    }
     ++g_awakePassDepth;
     for (std::size_t i = 0; i < st.unawoken.size(); ++i) {
         Component* c = st.unawoken[i];
@@ -349,10 +356,19 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     return out;
 }
 
+namespace {
+// The oldest shown object with the tag in the subtree (kept in `best`), without building a list.
+void OldestShownTagged(GameObject* o, std::string_view tag, GameObject*& best) {
+    if (o->destroyed()) return;
+    if (o->tag() == tag && (!best || EngineAccess::Id(o) < EngineAccess::Id(best)) && o->activeInHierarchy()) best = o;
+    for (GameObject* ch : o->children()) OldestShownTagged(ch, tag, best);
+}
+}  // namespace
+
 GameObject* FindWithTag(std::string_view tag) {
-    for (GameObject* o : FindGameObjectsWithTag(tag))
-        if (o->activeInHierarchy()) return o;
-    return nullptr;
+    GameObject* best = nullptr;
+    for (GameObject* r : engine::internal::S().roots) OldestShownTagged(r, tag, best);
+    return best;
 }
 
 namespace {

@@ -28,8 +28,14 @@ struct EngineAccess {
     static std::uint64_t Id(const GameObject* o) { return o->id_; }
     static void SetId(GameObject* o, std::uint64_t id) { o->id_ = id; }
     static std::vector<GameObject*>& Children(GameObject* o) { return o->children_; }
-    static void SetParentRaw(GameObject* o, GameObject* p) { o->parent_ = p; }
-    static void MarkDestroyed(GameObject* o) { o->destroyed_ = true; }
+    static void SetParentRaw(GameObject* o, GameObject* p) {
+        o->parent_ = p;
+        ++GameObject::shownEpoch_;
+    }
+    static void MarkDestroyed(GameObject* o) {
+        o->destroyed_ = true;
+        ++GameObject::shownEpoch_;
+    }
     static bool EverShown(const GameObject* o) { return o->everShown_; }
     static void SetEverShown(GameObject* o) { o->everShown_ = true; }
     static void KillRefs(GameObject* o) { o->alive_.reset(); }
@@ -93,6 +99,7 @@ struct State {
     // awoken, and those awoken but not yet started.
     std::vector<Component*> components;
     std::vector<Component*> unawoken;
+    bool awakeDue = false;  // a component was added or an object shown since the last full awake pass
     std::vector<Component*> unstarted;
     bool componentsDirty = false;
 

@@ -192,6 +192,12 @@ Vec3 WorldOrigin(const GameObject* o) {
     return t;
 }
 
+GameObject::MoveListener g_moveListener = nullptr;
+
+void TellMoved(GameObject* o) {
+    if (g_moveListener) g_moveListener(*o);
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------------
@@ -247,17 +253,19 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     engine::internal::RegisterComponent(raw);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (destroyed_) return false;
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+bool GameObject::WorkOutShown() const {
+    bool shown = !destroyed_;
+    for (const GameObject* o = this; o && shown; o = o->parent_) shown = o->activeSelf_;
+    shownCached_ = shown;
+    shownAt_ = shownEpoch_;
+    return shown;
 }
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool wasShown = activeInHierarchy();
     activeSelf_ = on;
+    ++shownEpoch_;
     engine::internal::OnShownChanged(this, wasShown);
 }
 
@@ -277,6 +285,7 @@ void GameObject::SetParent(GameObject* parent) {
         engine::internal::RemoveRoot(this);
     }
     parent_ = parent;
+    ++shownEpoch_;
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -284,6 +293,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     setPosition(worldPos);
     setEulerAngles(worldRot);
+    TellMoved(this);
     engine::internal::OnShownChanged(this, wasShown);
 }
 
@@ -308,12 +318,13 @@ Vec3 GameObject::position() const { return WorldOrigin(this); }
 void GameObject::setPosition(const Vec3& world) {
     if (!parent_) {
         localPosition = world;
-        return;
+    } else {
+        Mat3 l;
+        Vec3 t;
+        WorldAffine(parent_, l, t);
+        localPosition = l.Inverse() * (world - t);
     }
-    Mat3 l;
-    Vec3 t;
-    WorldAffine(parent_, l, t);
-    localPosition = l.Inverse() * (world - t);
+    TellMoved(this);
 }
 
 Vec3 GameObject::eulerAngles() const { return EulerFromRotation(WorldRotation(this)); }
@@ -321,11 +332,14 @@ Vec3 GameObject::eulerAngles() const { return EulerFromRotation(WorldRotation(th
 void GameObject::setEulerAngles(const Vec3& world) {
     if (!parent_) {
         localEulerAngles = world;
-        return;
+    } else {
+        Mat3 local = WorldRotation(parent_).Transposed() * RotationFromEuler(world);
+        localEulerAngles = EulerFromRotation(local);
     }
-    Mat3 local = WorldRotation(parent_).Transposed() * RotationFromEuler(world);
-    localEulerAngles = EulerFromRotation(local);
+    TellMoved(this);
 }
+
+void GameObject::SetMoveListener(MoveListener listener) { g_moveListener = listener; }
 
 Vec3 GameObject::forward() const { return WorldRotation(this) * Vec3{0, 0, 1}; }
 Vec3 GameObject::right() const { return WorldRotation(this) * Vec3{1, 0, 0}; }

@@ -126,18 +126,18 @@ void Explosion(const Vec3& at, float radius) {
     const Vec3 up{0.0f, 1.0f, 0.0f};
     // The fireball: a bright core and lobes that swell around it.
     Spawn(ParticleKind::Fireball, at + Vec3{0.0f, 0.3f, 0.0f}, up * 1.5f, 0.6f, 0.5f, r * 0.75f, Color{1.0f, 0.9f, 0.6f, 1.0f});
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Vec3 d = RandDir(up, 0.9f);
         Particle& p = Spawn(ParticleKind::Fireball, at + d * 0.3f + Vec3{0.0f, 0.2f, 0.0f}, d * Rand(2.0f, 4.0f),
                             Rand(0.4f, 0.65f), 0.3f, r * Rand(0.35f, 0.55f), Color{1.0f, 0.75f, 0.35f, 1.0f});
         p.drag = 3.0f;
     }
     // Smoke that rises and spreads after it.
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 6; ++i) {
         Vec3 d = RandDir(up, 0.8f);
         float grey = Rand(0.18f, 0.32f);
         Particle& p = Spawn(ParticleKind::Smoke, at + d * Rand(0.2f, 0.8f), d * Rand(1.0f, 2.5f), Rand(2.0f, 3.2f),
-                            r * 0.2f, r * Rand(0.6f, 0.9f), Color{grey, grey, grey * 1.05f, 0.6f});
+                            r * 0.2f, r * Rand(0.5f, 0.75f), Color{grey, grey, grey * 1.05f, 0.6f});
         p.gravity = -0.8f;
         p.drag = 1.2f;
     }

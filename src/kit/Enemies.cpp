@@ -120,13 +120,17 @@ constexpr float kEyeHeight = 1.55f;
 constexpr float kCornerMargin = 0.35f;
 constexpr float kWaypointReached = 0.3f;
 
-FPSPlayer* FindPlayer(GameObject::Ref& cache) {
+// The shown player, found by its tag once and kept while it stays shown (with its controller: an
+// object keeps its components for as long as it lives).
+FPSPlayer* FindPlayer(GameObject::Ref& cache, FPSPlayer*& controller) {
     GameObject* p = cache.get();
     if (!p || !p->activeInHierarchy()) {
         p = FindWithTag("Player");
         cache = GameObject::Ref(p);
+        controller = nullptr;
     }
-    return p ? p->GetComponent<FPSPlayer>() : nullptr;
+    if (p && !controller) controller = p->GetComponent<FPSPlayer>();
+    return p ? controller : nullptr;
 }
 
 }  // namespace
@@ -141,7 +145,7 @@ void AI::Update() {
     if (Time::timeScale() <= 0.0f || dt <= 0.0f) return;
     GameObject* go = gameObject();
     if (auto* cd = go->GetComponent<CharacterDamage>(); cd && cd->dead()) return;
-    FPSPlayer* player = FindPlayer(player_);
+    FPSPlayer* player = FindPlayer(player_, playerController_);
     if (!player || player->dead()) return;
     GameObject* pgo = player->gameObject();
 
@@ -208,13 +212,13 @@ void AI::Update() {
 
     // Keep room around the other enemies.
     Vec3 sep;
-    for (Collider* c : Physics::AllColliders()) {
+    for (Collider* c : kit::CapsulesNear(me, spacing)) {
         GameObject* o = c->gameObject();
-        if (!o || o == go || c->isTrigger || c->shape != ColliderShape::Capsule || !c->Live()) continue;
-        if (!o->GetComponent<AI>()) continue;
-        Vec3 d{me.x - o->position().x, 0.0f, me.z - o->position().z};
+        if (!o || o == go || c->isTrigger || c->shape != ColliderShape::Capsule) continue;
+        const Vec3 at = o->position();
+        Vec3 d{me.x - at.x, 0.0f, me.z - at.z};
         float l = d.Length();
-        if (l < spacing && l > 1e-4f) sep += d / l * ((spacing - l) / spacing);
+        if (l < spacing && l > 1e-4f && c->Live() && o->GetComponent<AI>()) sep += d / l * ((spacing - l) / spacing);
     }
     Vec3 move = desired + sep * 1.5f;
     float ml = move.Length();

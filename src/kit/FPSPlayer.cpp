@@ -62,8 +62,14 @@ void FPSPlayer::Update() {
     }
     // Walking follows the view's heading: the yaw of the camera on the player (the look turns the
     // player's body with it), or the body's own without one.
-    Camera* cam = go->GetComponentInChildren<Camera>();
-    float yaw = (cam ? cam->gameObject() : go)->eulerAngles().y;
+    // The camera found first stays while it is on the player.
+    GameObject* camObj = camera_.get();
+    if (!camObj || !kit::InSubtree(camObj, go) || !camObj->GetComponent<Camera>()) {
+        Camera* cam = go->GetComponentInChildren<Camera>();
+        camObj = cam ? cam->gameObject() : nullptr;
+        camera_ = GameObject::Ref(camObj);
+    }
+    float yaw = (camObj ? camObj : go)->eulerAngles().y;
     Vec3 dir = kit::YawRight(yaw) * m.x + kit::YawForward(yaw) * m.y;
 
     if (grounded_ && Input::JumpDown()) {
@@ -73,8 +79,9 @@ void FPSPlayer::Update() {
     verticalSpeed_ -= gravity * dt;
 
     float radius = 0.4f, height = 1.8f;
-    for (Collider* c : go->GetComponents<Collider>()) {
-        if (c->shape == ColliderShape::Capsule && !c->isTrigger) {
+    for (const auto& comp : go->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && c->shape == ColliderShape::Capsule && !c->isTrigger) {
             radius = c->radius;
             height = c->height;
             break;

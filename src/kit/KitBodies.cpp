@@ -17,7 +17,8 @@ namespace hm::kit {
 void FlashRenderers(GameObject* obj, float seconds) {
     if (!obj) return;
     const double until = Time::realtimeSinceStartup() + seconds;
-    for (auto* r : obj->GetComponents<MeshRenderer>()) r->flashUntil = until;
+    for (const auto& comp : obj->components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(comp.get())) r->flashUntil = until;
     for (GameObject* ch : obj->children()) FlashRenderers(ch, seconds);
 }
 
@@ -65,20 +66,7 @@ void GrenadeBody::Update() {
             velocity.x *= 0.7f;
             velocity.z *= 0.7f;
         }
-        for (Collider* c : Physics::AllColliders()) {  // cover
-            if (c->isTrigger || c->shape != ColliderShape::Box || !c->Live()) continue;
-            Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
-            Vec3 q{std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y), std::clamp(p.z, mn.z, mx.z)};
-            Vec3 d = p - q;
-            float l = d.Length();
-            if (l >= radius) continue;
-            Vec3 normal = l > 1e-5f ? d / l : Vec3{0.0f, 1.0f, 0.0f};
-            if (l <= 1e-5f) q = Vec3{p.x, mx.y, p.z};
-            p = q + normal * radius;
-            float vn = Dot(velocity, normal);
-            if (vn < 0.0f) velocity -= normal * (1.4f * vn);
-            velocity *= 0.8f;
-        }
+        BounceOffCover(p, velocity, radius);  // cover
     }
     go->setPosition(p);
     Physics::UpdateTriggers(go, p, radius);
@@ -148,6 +136,7 @@ void RagdollFall::Update() {
     if (angle >= 90.0f || dt <= 0.0f) return;
     angle = std::min(90.0f, angle + 240.0f * dt);
     gameObject()->localEulerAngles.x = angle;
+    BodyMoved(*gameObject());
 }
 
 }  // namespace hm::kit

@@ -1,22 +1,31 @@
-// Simple collision for the arena: boxes (axis-aligned), spheres and upright capsules. Every query walks
-// the list of colliders in creation order, which keeps results deterministic (ties go to the older
-// collider). A mission holds a few dozen boxes and up to ~25 enemies, so a plain list is fast enough.
+// Simple collision for the arena: boxes (axis-aligned), spheres and upright capsules.
+//
+// The collision world keeps each collider's world shape (its bounds, and for a sphere or capsule its
+// upright segment) and files the shapes in a uniform grid over the ground plane, so that a query looks
+// only at the colliders near it. A shape is worked out once, when the collider first takes part in a
+// query, and again only when its object moves: a move made through the transform calls (setPosition,
+// setEulerAngles, Translate, SetParent) marks the colliders of the moved subtree (the kit's own direct
+// writes tell the world through kit::BodyMoved). A shape that leaves the cells it was filed under, and
+// every new collider, waits in a short list that every query looks at, until the grid is filed again at
+// the next frame (or sooner, when many wait).
+//
+// Results are those of walking every collider in creation order, exactly: the colliders a query looks at
+// are visited in creation order (ties go to the older collider), and a body pushed farther than the
+// reach of its first look gathers the colliders around its new place before it goes on.
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "kit/KitUtil.h"
+#include "platform/timing.h"
 
 namespace hm {
 
 namespace {
-
-std::vector<Collider*>& Registry() {
-    static std::vector<Collider*> colliders;
-    return colliders;
-}
 
 constexpr float kStepHeight = 0.35f;  // a ledge this low is walked onto, not blocked by
 constexpr float kEps = 1e-4f;
@@ -26,8 +35,17 @@ struct Upright {
     float x, z, y0, y1, r;
 };
 
-Upright UprightOf(const Collider& c) {
-    Vec3 w = c.WorldCenter();
+// Half the extents of a collider's bounds about its world centre.
+Vec3 HalfExtents(const Collider& c) {
+    switch (c.shape) {
+        case ColliderShape::Box: return c.size * 0.5f;
+        case ColliderShape::Sphere: return Vec3{c.radius, c.radius, c.radius};
+        case ColliderShape::Capsule: return Vec3{c.radius, std::max(c.height * 0.5f, c.radius), c.radius};
+    }
+    return Vec3{};
+}
+
+Upright UprightAt(const Collider& c, const Vec3& w) {
     if (c.shape == ColliderShape::Sphere) return {w.x, w.z, w.y, w.y, c.radius};
     float half = std::max(0.0f, c.height * 0.5f - c.radius);
     return {w.x, w.z, w.y - half, w.y + half, c.radius};
@@ -45,20 +63,6 @@ float RectDist2(float x, float z, const Vec3& mn, const Vec3& mx) {
     float dx = std::max({mn.x - x, 0.0f, x - mx.x});
     float dz = std::max({mn.z - z, 0.0f, z - mx.z});
     return dx * dx + dz * dz;
-}
-
-// Distance between a vertical segment with radius and a collider's shape, minus both radii (<= 0: overlap).
-float UprightSeparation(const Upright& u, const Collider& c) {
-    if (c.shape == ColliderShape::Box) {
-        Vec3 mn = c.BoundsMin(), mx = c.BoundsMax();
-        float dxz2 = RectDist2(u.x, u.z, mn, mx);
-        float dy = IntervalGap(u.y0, u.y1, mn.y, mx.y);
-        return std::sqrt(dxz2 + dy * dy) - u.r;
-    }
-    Upright o = UprightOf(c);
-    float dx = u.x - o.x, dz = u.z - o.z;
-    float dy = IntervalGap(u.y0, u.y1, o.y0, o.y1);
-    return std::sqrt(dx * dx + dz * dz + dy * dy) - u.r - o.r;
 }
 
 // Ray against an axis-aligned box: the entry distance (origin inside: no hit).
@@ -97,6 +101,27 @@ bool RayBox(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float&
     if (axisHit == 0) normal.x = sign;
     if (axisHit == 1) normal.y = sign;
     if (axisHit == 2) normal.z = sign;
+    return true;
+}
+
+// Whether the ray (unit direction) may come within rounding of the bounds before `tMax`: false only when
+// it surely passes beside them or beyond.
+bool RayNearBounds(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float tMax) {
+    constexpr float kRoom = 1e-3f;
+    float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
+    const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
+    const float mna[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, mxa[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
+    for (int i = 0; i < 3; ++i) {
+        if (da[i] == 0.0f) {
+            if (oa[i] < mna[i] || oa[i] > mxa[i]) return false;
+            continue;
+        }
+        float a = (mna[i] - oa[i]) / da[i], b = (mxa[i] - oa[i]) / da[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
     return true;
 }
 
@@ -151,49 +176,599 @@ bool RayUpright(const Vec3& o, const Vec3& d, const Upright& u, float& tHit, Vec
 
 bool Blocking(const Collider* c) { return !c->isTrigger && c->Live(); }
 
+// Objects with colliders and a number for each (their first collider): open addressing with linear
+// probing and removal by shifting back, so that a moved object's colliders are found in a probe or two.
+class OwnerTable {
+public:
+    std::uint32_t* Find(const GameObject* o) {
+        if (cells_.empty()) return nullptr;
+        for (std::size_t i = Home(o);; i = (i + 1) & mask_) {
+            if (cells_[i].key == o) return &cells_[i].value;
+            if (!cells_[i].key) return nullptr;
+        }
+    }
+    // The number of `o`, set to `value` when it had none (`added`).
+    std::uint32_t& Emplace(const GameObject* o, std::uint32_t value, bool& added) {
+        if ((size_ + 1) * 2 > cells_.size()) Grow();
+        std::size_t i = Home(o);
+        while (cells_[i].key && cells_[i].key != o) i = (i + 1) & mask_;
+        added = !cells_[i].key;
+        if (added) {
+            cells_[i] = Cell{o, value};
+            ++size_;
+        }
+        return cells_[i].value;
+    }
+    void Erase(const GameObject* o) {
+        std::size_t i = Home(o);
+        while (cells_[i].key != o) i = (i + 1) & mask_;
+        // Shift back the cells after it whose home lies at or before the hole.
+        for (std::size_t j = (i + 1) & mask_; cells_[j].key; j = (j + 1) & mask_) {
+            const std::size_t home = Home(cells_[j].key);
+            if (((j - home) & mask_) >= ((j - i) & mask_)) {
+                cells_[i] = cells_[j];
+                i = j;
+            }
+        }
+        cells_[i] = Cell{};
+        --size_;
+    }
+
+private:
+    struct Cell {
+        const GameObject* key = nullptr;
+        std::uint32_t value = 0;
+    };
+    std::size_t Home(const GameObject* o) const {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        std::vector<Cell> old = std::move(cells_);
+        const std::size_t n = old.empty() ? 256 : old.size() * 2;
+        cells_.assign(n, Cell{});
+        mask_ = n - 1;
+        shift_ = 64 - static_cast<int>(std::countr_zero(n));
+        size_ = 0;
+        bool added = false;
+        for (const Cell& c : old)
+            if (c.key) Emplace(c.key, c.value, added);
+    }
+    std::vector<Cell> cells_;
+    std::size_t mask_ = 0, size_ = 0;
+    int shift_ = 64;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The collision world
+
+class PhysicsWorld {
+public:
+    // A collider's world shape as last worked out, and where the grid files it.
+    struct Entry {
+        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
+        std::uint64_t order = 0;       // creation order
+        Vec3 mn, mx;                   // world bounds
+        Upright up{};                  // sphere, capsule
+        bool box = false;
+        bool trigger = false;
+        bool dirty = false;            // listed for working out again
+        bool loose = false;            // outside the cells it is filed under: on the loose list
+        float fx0 = 0, fz0 = 0, fx1 = -1, fz1 = -1;  // the rectangle it is filed under
+        std::uint64_t stamp = 0;       // the last gather that took it
+        const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
+        std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
+    };
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    static PhysicsWorld& Get() {
+        static PhysicsWorld world;
+        return world;
+    }
+
+    const std::vector<Collider*>& colliders() const { return registry_; }
+    const Entry& operator[](std::uint32_t slot) const { return entries_[slot]; }
+    const Entry& Of(const Collider& c) const { return entries_[c.worldSlot_]; }
+
+    void Add(Collider* c) {
+        registry_.push_back(c);
+        std::uint32_t slot;
+        if (!freeSlots_.empty()) {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            slot = static_cast<std::uint32_t>(entries_.size());
+            entries_.emplace_back();
+        }
+        c->worldSlot_ = slot;
+        Entry& e = entries_[slot];
+        e = Entry{};
+        e.collider = c;
+        e.order = ++lastOrder_;
+        MarkDirty(slot);
+        MakeLoose(slot);
+        Changed();
+    }
+
+    void Remove(Collider* c) {
+        registry_.erase(std::remove(registry_.begin(), registry_.end(), c), registry_.end());
+        const std::uint32_t slot = c->worldSlot_;
+        Entry& e = entries_[slot];
+        if (e.trigger) triggers_.erase(std::find(triggers_.begin(), triggers_.end(), slot));
+        if (e.owner) Unlist(slot);
+        e.collider = nullptr;
+        goneSlots_.push_back(slot);
+        lastMoved_ = nullptr;
+        Changed();
+    }
+
+    // The transform listener: the colliders of the moved subtree are worked out again before the next query.
+    static void Moved(GameObject& o) {
+        PhysicsWorld& world = Get();
+        // Moved again before any query: its colliders, and any that joined its subtree since, are marked.
+        if (&o == world.lastMoved_) return;
+        world.lastMoved_ = &o;
+        world.MarkSubtree(o);
+    }
+
+    void MarkSubtree(const GameObject& o) {
+        if (const std::uint32_t* first = owners_.Find(&o))
+            for (std::uint32_t slot = *first; slot != kNone; slot = entries_[slot].nextOfOwner) MarkDirty(slot);
+        for (const GameObject* ch : o.children()) MarkSubtree(*ch);
+    }
+
+    // Brings every shape up to date; called at the start of each query. Those of `passedOver` and its
+    // subtree may wait, for the looks of its own move that pass over them anyway.
+    void Sync(const GameObject* passedOver = nullptr) {
+        lastMoved_ = nullptr;
+        std::size_t waiting = 0;
+        for (std::uint32_t slot : dirty_) {
+            const Entry& e = entries_[slot];
+            if (!e.collider) continue;
+            if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) dirty_[waiting++] = slot;
+            else Refresh(slot);
+        }
+        dirty_.resize(waiting);
+        const std::int64_t frame = Time::frameCount();
+        if (frame != frame_) {
+            frame_ = frame;
+            if (!loose_.empty() || !goneSlots_.empty()) File();
+        } else if (loose_.size() > kLooseLimit) {
+            File();
+        }
+    }
+
+    // Gathers what the walks within `reach` of a point that travels up to `travel` from `p` may need, so
+    // that they find it gathered already (a moving body's several looks along its way).
+    void Prefetch(const Vec3& p, float reach, float travel) {
+        const float r = reach + travel + kSlack + kMargin;
+        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_);
+    }
+
+    // Takes, into `out` and in creation order, the colliders created after `after` whose bounds meet the
+    // rectangle [x0, x1] x [z0, z1] of the ground plane (and those whose bounds cannot be compared).
+    void Gather(float x0, float z0, float x1, float z1, std::uint64_t after, std::vector<std::uint32_t>& out) {
+        // Nothing has changed since the last gather into `out`, and its rectangle holds this one: what it
+        // took is all this one would take, and perhaps more (every look tests what it is given in full).
+        if (after == 0 && &out == gathered_ && x0 >= gx0Last_ && z0 >= gz0Last_ && x1 <= gx1Last_ && z1 <= gz1Last_)
+            return;
+        gathered_ = after == 0 ? &out : nullptr;
+        gx0Last_ = x0;
+        gz0Last_ = z0;
+        gx1Last_ = x1;
+        gz1Last_ = z1;
+        ++stamp_;
+        out.clear();
+        auto take = [&](std::uint32_t slot) {
+            Entry& e = entries_[slot];
+            if (!e.collider || e.stamp == stamp_ || e.order <= after) return;
+            e.stamp = stamp_;
+            if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
+            out.push_back(slot);
+        };
+        int i0, i1, k0, k1;
+        if (!(std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1))) {
+            for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) take(slot);  // a broken place meets anything
+        } else {
+            for (std::uint32_t slot : global_) take(slot);
+            for (std::uint32_t slot : loose_) take(slot);
+        }
+        if (std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1) &&
+            CellRange(x0, z0, x1, z1, i0, i1, k0, k1)) {
+            for (int k = k0; k <= k1; ++k) {
+                for (int i = i0; i <= i1; ++i) {
+                    const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
+                    for (std::uint32_t n = cellStart_[cell]; n < cellStart_[cell + 1]; ++n) take(cellItems_[n]);
+                }
+            }
+        }
+        SortByOrder(out);
+    }
+
+    // Visits in creation order every collider that may come within `reach` of the point `p` on the ground
+    // plane, where the visit may move `p`: once it strays from where the colliders were gathered, those
+    // around its new place (created after the one visited last) are gathered and the walk goes on there.
+    template <class Visit>
+    void WalkNear(Vec3& p, float reach, Visit&& visit) {
+        Vec3 anchor = p;
+        const float r = reach + kSlack + kMargin;
+        Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, 0, walk_);
+        for (std::size_t i = 0; i < walk_.size();) {
+            const std::uint32_t slot = walk_[i++];
+            visit(entries_[slot]);
+            if (!(std::fabs(p.x - anchor.x) <= kSlack && std::fabs(p.z - anchor.z) <= kSlack)) {
+                anchor = p;
+                Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, entries_[slot].order, walk_);
+                i = 0;
+            }
+        }
+    }
+
+    // The colliders a gather around `p` within `reach` takes, as colliders (a buffer the next call reuses).
+    const std::vector<Collider*>& Near(const Vec3& p, float reach) {
+        Sync();
+        const float r = reach + kMargin;
+        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_);
+        near_.clear();
+        for (std::uint32_t slot : walk_) near_.push_back(entries_[slot].collider);
+        return near_;
+    }
+
+    // The largest horizontal offset of a capsule's centre from its object's origin.
+    float capsuleOffset() const { return capsuleOffset_; }
+
+    // Passes every collider that a ray from `o` along the unit direction `d` may meet within `length` to
+    // `test`, the loose and unfiled ones first, then the grid's cells in the order the ray crosses them;
+    // `test(slot, tCell)` returns false to stop (tCell: where the ray enters the cell being visited).
+    template <class Test>
+    void AlongRay(const Vec3& o, const Vec3& d, float length, Test&& test) {
+        ++stamp_;
+        auto visit = [&](std::uint32_t slot, float tCell) {
+            Entry& e = entries_[slot];
+            if (!e.collider || e.stamp == stamp_) return true;
+            e.stamp = stamp_;
+            return test(slot, tCell);
+        };
+        const bool bounded = std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) && std::isfinite(d.x) &&
+                             std::isfinite(d.y) && std::isfinite(d.z) && length < kFarRay;
+        if (!bounded) {  // an unbounded or broken ray: every collider
+            for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
+                if (!visit(slot, 0.0f)) return;
+            return;
+        }
+        for (std::uint32_t slot : global_)
+            if (!visit(slot, 0.0f)) return;
+        for (std::uint32_t slot : loose_)
+            if (!visit(slot, 0.0f)) return;
+        // The part of the ray over the grid.
+        float t0 = 0.0f, t1 = length;
+        if (!ClipAxis(o.x, d.x, gx0_, gx0_ + cell_ * static_cast<float>(nx_), t0, t1) ||
+            !ClipAxis(o.z, d.z, gz0_, gz0_ + cell_ * static_cast<float>(nz_), t0, t1))
+            return;
+        const float inv = 1.0f / cell_;
+        int i = std::clamp(static_cast<int>(std::floor((o.x + d.x * t0 - gx0_) * inv)), 0, nx_ - 1);
+        int k = std::clamp(static_cast<int>(std::floor((o.z + d.z * t0 - gz0_) * inv)), 0, nz_ - 1);
+        const float inf = std::numeric_limits<float>::infinity();
+        const int stepI = d.x > 0.0f ? 1 : -1, stepK = d.z > 0.0f ? 1 : -1;
+        const float dtX = d.x != 0.0f ? cell_ / std::fabs(d.x) : inf;
+        const float dtZ = d.z != 0.0f ? cell_ / std::fabs(d.z) : inf;
+        float nextX = d.x != 0.0f ? (gx0_ + cell_ * static_cast<float>(i + (d.x > 0.0f ? 1 : 0)) - o.x) / d.x : inf;
+        float nextZ = d.z != 0.0f ? (gz0_ + cell_ * static_cast<float>(k + (d.z > 0.0f ? 1 : 0)) - o.z) / d.z : inf;
+        float tCell = t0;
+        for (;;) {
+            const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
+            for (std::uint32_t n = cellStart_[cell]; n < cellStart_[cell + 1]; ++n)
+                if (!visit(cellItems_[n], tCell)) return;
+            if (nextX < nextZ) {
+                tCell = nextX;
+                nextX += dtX;
+                i += stepI;
+            } else {
+                tCell = nextZ;
+                nextZ += dtZ;
+                k += stepK;
+            }
+            if (tCell > t1 || i < 0 || i >= nx_ || k < 0 || k >= nz_) return;
+        }
+    }
+
+    // The triggers in creation order.
+    const std::vector<std::uint32_t>& triggers() const { return triggers_; }
+
+private:
+    static constexpr float kSlack = 0.25f;        // how far a walked point may stray before gathering again
+    static constexpr float kMargin = 0.01f;       // rounding room around every look
+    static constexpr float kFileRoom = 0.3f;      // room around a moving shape's filed rectangle
+    static constexpr float kCell = 2.5f;          // the grid's cell size
+    static constexpr float kBoundsSize = 512.0f;  // wider shapes do not count towards the grid's bounds
+    static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
+    static constexpr int kMaxCells = 256;         // per side of the grid
+    static constexpr std::size_t kLooseLimit = 16;
+    static constexpr float kFarRay = 1e6f;
+
+    PhysicsWorld() { GameObject::SetMoveListener(&PhysicsWorld::Moved); }
+
+    // Whatever was gathered may be out of date.
+    void Changed() { gathered_ = nullptr; }
+
+    bool MeetsLastGather(const Vec3& mn, const Vec3& mx) const {
+        return !(mx.x < gx0Last_ || mn.x > gx1Last_ || mx.z < gz0Last_ || mn.z > gz1Last_);
+    }
+
+    static bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+    void Unlist(std::uint32_t slot) {
+        Entry& e = entries_[slot];
+        std::uint32_t& first = *owners_.Find(e.owner);
+        if (first == slot) {
+            if (e.nextOfOwner == kNone) owners_.Erase(e.owner);
+            else first = e.nextOfOwner;
+        } else {
+            std::uint32_t s = first;
+            while (entries_[s].nextOfOwner != slot) s = entries_[s].nextOfOwner;
+            entries_[s].nextOfOwner = e.nextOfOwner;
+        }
+        e.owner = nullptr;
+        e.nextOfOwner = kNone;
+    }
+
+    void MarkDirty(std::uint32_t slot) {
+        Entry& e = entries_[slot];
+        if (e.dirty) return;
+        e.dirty = true;
+        dirty_.push_back(slot);
+    }
+
+    void MakeLoose(std::uint32_t slot) {
+        Entry& e = entries_[slot];
+        if (e.loose) return;
+        e.loose = true;
+        loose_.push_back(slot);
+    }
+
+    void Refresh(std::uint32_t slot) {
+        Entry& e = entries_[slot];
+        e.dirty = false;
+        const Collider& c = *e.collider;
+        if (e.owner != c.gameObject()) {  // listed under its object from its first shape on
+            if (e.owner) Unlist(slot);
+            if ((e.owner = c.gameObject())) {
+                bool added = false;
+                std::uint32_t& first = owners_.Emplace(e.owner, slot, added);
+                if (!added) {
+                    e.nextOfOwner = first;
+                    first = slot;
+                }
+            }
+        }
+        const Vec3 w = c.WorldCenter();
+        const Vec3 half = HalfExtents(c);
+        // The last gather stands unless this shape came into or left its rectangle (or changed kind).
+        const Vec3 mn = w - half, mx = w + half;
+        const bool box = c.shape == ColliderShape::Box;
+        if (gathered_ && (box != e.box || c.isTrigger != e.trigger || MeetsLastGather(e.mn, e.mx) || MeetsLastGather(mn, mx)) &&
+            !(SameBits(mn, e.mn) && SameBits(mx, e.mx) && box == e.box && c.isTrigger == e.trigger))
+            Changed();
+        e.mn = mn;
+        e.mx = mx;
+        e.box = box;
+        if (!e.box) {
+            e.up = UprightAt(c, w);
+            if (c.shape == ColliderShape::Capsule)
+                capsuleOffset_ = std::max(capsuleOffset_, std::fabs(c.center.x) + std::fabs(c.center.z));
+        }
+        if (e.trigger != c.isTrigger) {
+            e.trigger = c.isTrigger;
+            if (e.trigger) {
+                auto at = std::upper_bound(triggers_.begin(), triggers_.end(), e.order,
+                                           [&](std::uint64_t order, std::uint32_t s) { return order < entries_[s].order; });
+                triggers_.insert(at, slot);
+            } else {
+                triggers_.erase(std::find(triggers_.begin(), triggers_.end(), slot));
+            }
+        }
+        if (!(e.mn.x >= e.fx0 && e.mx.x <= e.fx1 && e.mn.z >= e.fz0 && e.mx.z <= e.fz1)) MakeLoose(slot);
+    }
+
+    bool CellRange(float x0, float z0, float x1, float z1, int& i0, int& i1, int& k0, int& k1) const {
+        if (nx_ == 0) return false;
+        const float inv = 1.0f / cell_;
+        const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
+        if (!(x1 >= gx0_ && x0 <= gx1 && z1 >= gz0_ && z0 <= gz1)) return false;
+        i0 = std::clamp(static_cast<int>(std::floor((x0 - gx0_) * inv)), 0, nx_ - 1);
+        i1 = std::clamp(static_cast<int>(std::floor((x1 - gx0_) * inv)), 0, nx_ - 1);
+        k0 = std::clamp(static_cast<int>(std::floor((z0 - gz0_) * inv)), 0, nz_ - 1);
+        k1 = std::clamp(static_cast<int>(std::floor((z1 - gz0_) * inv)), 0, nz_ - 1);
+        return true;
+    }
+
+    // Narrows [t0, t1] to where o + d t lies within [lo, hi] on one axis; false when nothing is left.
+    static bool ClipAxis(float o, float d, float lo, float hi, float& t0, float& t1) {
+        if (d == 0.0f) return o >= lo && o <= hi;
+        float a = (lo - o) / d, b = (hi - o) / d;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    }
+
+    void SortByOrder(std::vector<std::uint32_t>& slots) const {
+        std::sort(slots.begin(), slots.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return entries_[a].order < entries_[b].order; });
+    }
+
+    // Files every shape in the grid again (its bounds and cell size chosen from the shapes).
+    void File() {
+        Changed();
+        for (std::uint32_t slot : goneSlots_) freeSlots_.push_back(slot);
+        goneSlots_.clear();
+        for (std::uint32_t slot : loose_) entries_[slot].loose = false;
+        loose_.clear();
+        global_.clear();
+
+        // Each shape's rectangle, and the grid's bounds over those it may file.
+        auto unfile = [&](std::uint32_t slot) {
+            Entry& e = entries_[slot];
+            global_.push_back(slot);
+            // Never outside its rectangle: it stays looked at by every query.
+            e.fx0 = e.fz0 = -std::numeric_limits<float>::infinity();
+            e.fx1 = e.fz1 = std::numeric_limits<float>::infinity();
+        };
+        float bx0 = std::numeric_limits<float>::infinity(), bz0 = bx0, bx1 = -bx0, bz1 = -bx0;
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            Entry& e = entries_[slot];
+            if (!e.collider) continue;
+            const float room = (e.box ? 0.0f : kFileRoom) + kMargin;
+            e.fx0 = e.mn.x - room;
+            e.fz0 = e.mn.z - room;
+            e.fx1 = e.mx.x + room;
+            e.fz1 = e.mx.z + room;
+            if (!(e.fx1 - e.fx0 <= kBoundsSize && e.fz1 - e.fz0 <= kBoundsSize)) {  // huge, or not a number
+                unfile(slot);
+                continue;
+            }
+            bx0 = std::min(bx0, e.fx0);
+            bz0 = std::min(bz0, e.fz0);
+            bx1 = std::max(bx1, e.fx1);
+            bz1 = std::max(bz1, e.fz1);
+        }
+        nx_ = nz_ = 0;
+        if (bx0 <= bx1) {
+            cell_ = std::max({kCell, (bx1 - bx0) / kMaxCells, (bz1 - bz0) / kMaxCells});
+            gx0_ = bx0;
+            gz0_ = bz0;
+            nx_ = std::clamp(static_cast<int>(std::ceil((bx1 - bx0) / cell_)), 1, kMaxCells);
+            nz_ = std::clamp(static_cast<int>(std::ceil((bz1 - bz0) / cell_)), 1, kMaxCells);
+        }
+
+        // Counting sort of the shapes into their cells; one over too many cells (the floor) is looked at
+        // by every query instead.
+        const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+        cellStart_.assign(cells + 1, 0);
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            Entry& e = entries_[slot];
+            int i0, i1, k0, k1;
+            if (!e.collider || !std::isfinite(e.fx0) || !CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) continue;
+            if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells) {
+                unfile(slot);
+                continue;
+            }
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) ++cellStart_[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i) + 1];
+        }
+        SortByOrder(global_);
+        for (std::size_t cell = 0; cell < cells; ++cell) cellStart_[cell + 1] += cellStart_[cell];
+        cellItems_.resize(cellStart_[cells]);
+        fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+            const Entry& e = entries_[slot];
+            int i0, i1, k0, k1;
+            if (!e.collider || !std::isfinite(e.fx0) || !CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) continue;
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) cellItems_[fill_[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = slot;
+        }
+    }
+
+    std::vector<Collider*> registry_;  // creation order
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> freeSlots_, goneSlots_;
+    std::vector<std::uint32_t> dirty_, loose_, global_, triggers_;
+    std::uint64_t lastOrder_ = 0;
+    std::uint64_t stamp_ = 0;
+    std::int64_t frame_ = -1;  // the frame of the last filing check
+    float capsuleOffset_ = 0.0f;
+
+    // The grid: cell (i, k) covers [gx0 + i cell, gx0 + (i + 1) cell) x [gz0 + k cell, ...); its shapes are
+    // cellItems_[cellStart_[cell] .. cellStart_[cell + 1]).
+    float gx0_ = 0.0f, gz0_ = 0.0f, cell_ = kCell;
+    int nx_ = 0, nz_ = 0;
+    std::vector<std::uint32_t> cellStart_{0}, cellItems_, fill_;
+
+    OwnerTable owners_;                                             // an object's first collider
+    const GameObject* lastMoved_ = nullptr;                         // marked since the last query
+
+    std::vector<std::uint32_t> walk_;
+    std::vector<Collider*> near_;
+    // The last gather that may be taken again, and its rectangle.
+    const std::vector<std::uint32_t>* gathered_ = nullptr;
+    float gx0Last_ = 0, gz0Last_ = 0, gx1Last_ = 0, gz1Last_ = 0;
+};
+
+namespace {
+
+using Entry = PhysicsWorld::Entry;
+
+PhysicsWorld& World() { return PhysicsWorld::Get(); }
+
+// Distance between a vertical segment with radius and a collider's shape, minus both radii (<= 0: overlap).
+float UprightSeparation(const Upright& u, const Entry& e) {
+    if (e.box) {
+        float dxz2 = RectDist2(u.x, u.z, e.mn, e.mx);
+        float dy = IntervalGap(u.y0, u.y1, e.mn.y, e.mx.y);
+        return std::sqrt(dxz2 + dy * dy) - u.r;
+    }
+    const Upright& o = e.up;
+    float dx = u.x - o.x, dz = u.z - o.z;
+    float dy = IntervalGap(u.y0, u.y1, o.y0, o.y1);
+    return std::sqrt(dx * dx + dz * dz + dy * dy) - u.r - o.r;
+}
+
+// The nearest blocking collider on the ray within maxDistance (or, with `anyHit`, the first one found).
 bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                 const GameObject* ignoreA, const GameObject* ignoreB) {
+                 const GameObject* ignoreA, const GameObject* ignoreB, bool anyHit) {
     Vec3 d = direction.Normalized();
     if (d.Length() < 0.5f) return false;
+    PhysicsWorld& world = World();
+    world.Sync();
     bool found = false;
     float best = maxDistance;
-    for (Collider* c : Registry()) {
-        if (!Blocking(c)) continue;
-        const GameObject* go = c->gameObject();
-        if (kit::InSubtree(go, ignoreA) || kit::InSubtree(go, ignoreB)) continue;
+    std::uint64_t bestOrder = 0;
+    world.AlongRay(origin, d, maxDistance, [&](std::uint32_t slot, float tCell) {
+        // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
+        if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
+        const Entry& e = world[slot];
+        if (e.owner && (e.owner == ignoreA || e.owner == ignoreB)) return true;  // the ends' own bodies
+        // The shape first (most colliders along the way lie beside the ray), then whether it counts.
         float t = 0.0f;
         Vec3 n;
-        bool ok = false;
-        if (c->shape == ColliderShape::Box) {
-            ok = RayBox(origin, d, c->BoundsMin(), c->BoundsMax(), t, n);
-        } else {
-            ok = RayUpright(origin, d, UprightOf(*c), t, n);
-        }
-        if (ok && t <= best && (!found || t < best)) {
+        bool ok = e.box ? RayBox(origin, d, e.mn, e.mx, t, n)
+                        : RayNearBounds(origin, d, e.mn, e.mx, best) && RayUpright(origin, d, e.up, t, n);
+        if (!ok) return true;
+        Collider* c = e.collider;
+        if (!Blocking(c)) return true;
+        const GameObject* go = c->gameObject();
+        if (kit::InSubtree(go, ignoreA) || kit::InSubtree(go, ignoreB)) return true;
+        // The nearest, and of equally near ones the oldest.
+        if (t <= best && (!found || t < best || (t == best && e.order < bestOrder))) {
             best = t;
+            bestOrder = e.order;
             found = true;
             hit.collider = c;
             hit.distance = t;
             hit.point = origin + d * t;
             hit.normal = n;
         }
-    }
+        return !(found && anyHit);
+    });
     return found;
 }
 
 // Pushes a capsule (feet at p) out of the walls around it: boxes that rise above a step, and other
 // upright bodies it shares height with.
 void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float height) {
-    for (Collider* c : Registry()) {
-        if (!Blocking(c) || kit::InSubtree(c->gameObject(), self)) continue;
-        if (c->shape == ColliderShape::Box) {
-            Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
-            if (mn.y >= p.y + height || mx.y <= p.y + kStepHeight) continue;  // above the head or a step
+    // Whether the collider counts (after the shape test: most of those near are not touched).
+    auto counts = [&](const Entry& e) { return Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self); };
+    World().WalkNear(p, radius, [&](const Entry& e) {
+        if (e.owner && e.owner == self) return;  // its own body
+        if (e.box) {
+            const Vec3 &mn = e.mn, &mx = e.mx;
+            if (mn.y >= p.y + height || mx.y <= p.y + kStepHeight) return;  // above the head or a step
             float qx = std::clamp(p.x, mn.x, mx.x);
             float qz = std::clamp(p.z, mn.z, mx.z);
             float dx = p.x - qx, dz = p.z - qz;
             float dist2 = dx * dx + dz * dz;
-            if (dist2 >= radius * radius) continue;
+            if (dist2 >= radius * radius || !counts(e)) return;
             if (dist2 > 1e-10f) {
                 float dist = std::sqrt(dist2);
                 float push = radius - dist;
@@ -209,12 +784,12 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
                 else p.z = mx.z + radius;
             }
         } else {
-            Upright o = UprightOf(*c);
-            if (IntervalGap(p.y, p.y + height, o.y0 - o.r, o.y1 + o.r) > 0.0f) continue;
+            const Upright& o = e.up;
+            if (IntervalGap(p.y, p.y + height, o.y0 - o.r, o.y1 + o.r) > 0.0f) return;
             float dx = p.x - o.x, dz = p.z - o.z;
             float minDist = radius + o.r;
             float dist2 = dx * dx + dz * dz;
-            if (dist2 >= minDist * minDist) continue;
+            if (dist2 >= minDist * minDist || !counts(e)) return;
             if (dist2 > 1e-10f) {
                 float dist = std::sqrt(dist2);
                 p.x += dx / dist * (minDist - dist);
@@ -223,39 +798,37 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
                 p.x += minDist;  // exactly on top of each other: step aside along +x
             }
         }
-    }
+    });
 }
 
 // The highest support under a capsule whose feet were at `fromY`: the ground (0) or a box top that the
 // capsule's footprint overlaps and that is no higher than a step above `fromY`.
-float SupportBelow(const GameObject* self, const Vec3& p, float radius, float fromY) {
+float SupportBelow(const GameObject* self, Vec3 p, float radius, float fromY) {
     float ground = 0.0f;
     float r2 = (radius - 0.02f) * (radius - 0.02f);
-    for (Collider* c : Registry()) {
-        if (!Blocking(c) || c->shape != ColliderShape::Box || kit::InSubtree(c->gameObject(), self)) continue;
-        Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
-        if (mx.y > fromY + kStepHeight || mx.y <= ground) continue;
-        if (RectDist2(p.x, p.z, mn, mx) < r2) ground = mx.y;
-    }
+    World().WalkNear(p, radius, [&](const Entry& e) {
+        if (!e.box || e.mx.y > fromY + kStepHeight || e.mx.y <= ground || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
+        if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ground = e.mx.y;
+    });
     return ground;
 }
 
 // The lowest box bottom above a capsule's head (for a jump under a ledge), or +inf.
-float CeilingAbove(const GameObject* self, const Vec3& p, float radius, float headY) {
+float CeilingAbove(const GameObject* self, Vec3 p, float radius, float headY) {
     float ceiling = std::numeric_limits<float>::infinity();
     float r2 = (radius - 0.02f) * (radius - 0.02f);
-    for (Collider* c : Registry()) {
-        if (!Blocking(c) || c->shape != ColliderShape::Box || kit::InSubtree(c->gameObject(), self)) continue;
-        Vec3 mn = c->BoundsMin(), mx = c->BoundsMax();
-        if (mn.y < headY - kEps || mn.y >= ceiling) continue;
-        if (RectDist2(p.x, p.z, mn, mx) < r2) ceiling = mn.y;
-    }
+    World().WalkNear(p, radius, [&](const Entry& e) {
+        if (!e.box || e.mn.y < headY - kEps || e.mn.y >= ceiling || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
+        if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ceiling = e.mn.y;
+    });
     return ceiling;
 }
 
 void FireEntries(GameObject* self, Collider* trigger) {
     Collider* other = nullptr;
-    for (Collider* c : self->GetComponents<Collider>()) {
+    for (const auto& comp : self->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c) continue;
         if (!c->isTrigger) {
             other = c;
             break;
@@ -270,21 +843,30 @@ void FireEntries(GameObject* self, Collider* trigger) {
 
 void UpdateTriggerShape(GameObject* self, const Upright& body) {
     if (!self) return;
-    // Copy: an entry handler may create or remove colliders.
-    std::vector<Collider*> triggers;
-    for (Collider* c : Registry())
-        if (c->isTrigger) triggers.push_back(c);
-    const auto& live = Registry();
-    for (Collider* t : triggers) {
-        if (std::find(live.begin(), live.end(), t) == live.end()) continue;  // removed meanwhile
+    PhysicsWorld& world = World();
+    world.Sync(self);  // a trigger of the body's own is passed over, its own shape is `body`
+    // The triggers of this moment in creation order; an entry handler may create or remove colliders, so
+    // each step looks up the next one after the last seen (those created meanwhile are not visited).
+    const auto& triggers = world.triggers();
+    const std::uint64_t newest = triggers.empty() ? 0 : world[triggers.back()].order;
+    std::uint64_t seen = 0;
+    for (;;) {
+        auto next = std::upper_bound(triggers.begin(), triggers.end(), seen,
+                                     [&](std::uint64_t order, std::uint32_t s) { return order < world[s].order; });
+        if (next == triggers.end() || world[*next].order > newest) break;
+        const Entry& e = world[*next];
+        seen = e.order;
+        Collider* t = e.collider;
         if (kit::InSubtree(t->gameObject(), self)) continue;
         auto& occ = t->occupants;
         occ.erase(std::remove_if(occ.begin(), occ.end(), [](const GameObject::Ref& r) { return !r; }), occ.end());
         auto it = std::find_if(occ.begin(), occ.end(), [&](const GameObject::Ref& r) { return r.get() == self; });
-        bool inside = t->Live() && UprightSeparation(body, *t) < 0.0f;
+        bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
         if (inside && it == occ.end()) {
             occ.emplace_back(self);
+            world.Sync();  // the handlers see every shape as it stands
             FireEntries(self, t);
+            world.Sync(self);  // and may have moved or made colliders
         } else if (!inside && it != occ.end()) {
             occ.erase(it);
         }
@@ -293,37 +875,50 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
 
 }  // namespace
 
-Collider::Collider() { Registry().push_back(this); }
+namespace kit {
 
-Collider::~Collider() {
-    auto& reg = Registry();
-    reg.erase(std::remove(reg.begin(), reg.end(), this), reg.end());
+const std::vector<Collider*>& CapsulesNear(const Vec3& p, float reach) {
+    PhysicsWorld& world = World();
+    world.Sync();  // the offset of a capsule made since the last query counts
+    return world.Near(p, reach + world.capsuleOffset());
 }
+
+void BounceOffCover(Vec3& p, Vec3& velocity, float radius) {
+    PhysicsWorld& world = World();
+    world.Sync();
+    world.WalkNear(p, radius, [&](const Entry& e) {
+        Collider* c = e.collider;
+        if (c->isTrigger || !e.box || !c->Live()) return;
+        const Vec3 &mn = e.mn, &mx = e.mx;
+        Vec3 q{std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y), std::clamp(p.z, mn.z, mx.z)};
+        Vec3 d = p - q;
+        float l = d.Length();
+        if (l >= radius) return;
+        Vec3 normal = l > 1e-5f ? d / l : Vec3{0.0f, 1.0f, 0.0f};
+        if (l <= 1e-5f) q = Vec3{p.x, mx.y, p.z};
+        p = q + normal * radius;
+        float vn = Dot(velocity, normal);
+        if (vn < 0.0f) velocity -= normal * (1.4f * vn);
+        velocity *= 0.8f;
+    });
+}
+
+void BodyMoved(GameObject& o) { World().MarkSubtree(o); }
+
+}  // namespace kit
+
+Collider::Collider() { World().Add(this); }
+
+Collider::~Collider() { World().Remove(this); }
 
 Vec3 Collider::WorldCenter() const {
     const GameObject* go = gameObject();
     return (go ? go->position() : Vec3{}) + center;
 }
 
-Vec3 Collider::BoundsMin() const {
-    Vec3 c = WorldCenter();
-    switch (shape) {
-        case ColliderShape::Box: return c - size * 0.5f;
-        case ColliderShape::Sphere: return c - Vec3{radius, radius, radius};
-        case ColliderShape::Capsule: return c - Vec3{radius, std::max(height * 0.5f, radius), radius};
-    }
-    return c;
-}
+Vec3 Collider::BoundsMin() const { return WorldCenter() - HalfExtents(*this); }
 
-Vec3 Collider::BoundsMax() const {
-    Vec3 c = WorldCenter();
-    switch (shape) {
-        case ColliderShape::Box: return c + size * 0.5f;
-        case ColliderShape::Sphere: return c + Vec3{radius, radius, radius};
-        case ColliderShape::Capsule: return c + Vec3{radius, std::max(height * 0.5f, radius), radius};
-    }
-    return c;
-}
+Vec3 Collider::BoundsMax() const { return WorldCenter() + HalfExtents(*this); }
 
 bool Collider::Live() const {
     const GameObject* go = gameObject();
@@ -333,14 +928,14 @@ bool Collider::Live() const {
 namespace Physics {
 
 bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, const GameObject* ignore) {
-    return RaycastImpl(origin, direction, maxDistance, hit, ignore, nullptr);
+    return RaycastImpl(origin, direction, maxDistance, hit, ignore, nullptr, false);
 }
 
 std::vector<Collider*> OverlapSphere(const Vec3& center, float radius) {
     std::vector<Collider*> out;
     Upright probe{center.x, center.z, center.y, center.y, radius};
-    for (Collider* c : Registry())
-        if (Blocking(c) && UprightSeparation(probe, *c) <= 0.0f) out.push_back(c);
+    for (Collider* c : World().Near(center, radius))
+        if (Blocking(c) && UprightSeparation(probe, World().Of(*c)) <= 0.0f) out.push_back(c);
     return out;
 }
 
@@ -350,6 +945,7 @@ Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, floa
 
 Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, float radius, float height,
                  bool* grounded) {
+    World().Sync(self);  // every look below passes over the body's own colliders
     Vec3 p = position;
     if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(delta.z)) {
         if (grounded) *grounded = p.y <= SupportBelow(self, p, radius, p.y) + kEps;
@@ -360,6 +956,8 @@ Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, floa
     int steps = std::clamp(static_cast<int>(std::ceil(hlen / std::max(0.05f, radius * 0.5f))), 1, 64);
     float sx = hx / steps, sz = hz / steps, sy = delta.y / steps;
     bool onGround = false;
+    // One gather serves every look along the way.
+    World().Prefetch(p, radius, hlen);
     // Start out of any overlap (a body spawned against cover, or pushed by another one).
     ResolveHorizontal(self, p, radius, height);
     for (int i = 0; i < steps; ++i) {
@@ -398,10 +996,10 @@ bool LineOfSight(const Vec3& from, const Vec3& to, const GameObject* ignoreA, co
     float len = d.Length();
     if (len < 1e-5f) return true;
     RaycastHit hit;
-    return !RaycastImpl(from, d, len, hit, ignoreA, ignoreB);
+    return !RaycastImpl(from, d, len, hit, ignoreA, ignoreB, true);
 }
 
-const std::vector<Collider*>& AllColliders() { return Registry(); }
+const std::vector<Collider*>& AllColliders() { return World().colliders(); }
 
 }  // namespace Physics
 

@@ -9,13 +9,16 @@
 
 namespace hm {
 
-namespace {
-FPSPlayer* CurrentPlayer() {
-    GameObject* cam = MainCamera();
+FPSPlayer* HealthButton_Script::CurrentPlayer() {
+    // The main camera found last stands until it goes, is hidden or gives up the tag.
+    GameObject* cam = camera_.get();
+    if (!cam || !cam->activeInHierarchy() || cam->tag() != "MainCamera") {
+        cam = MainCamera();
+        camera_ = GameObject::Ref(cam);
+    }
     CameraControl* control = cam ? cam->GetComponent<CameraControl>() : nullptr;
     return control ? control->player() : nullptr;
 }
-}  // namespace
 
 bool HealthButton_Script::CanUsePack(int packs, float hitPoints) { return packs >= 1 && hitPoints < 100.0f; }
 

@@ -20,7 +20,11 @@ public:
     static bool CanUsePack(int packs, float hitPoints);
 
 private:
+    // The player through the main camera (the camera found is kept for the next frames).
+    FPSPlayer* CurrentPlayer();
+
     FPSPlayer* FPSPlayerComponent = nullptr;
+    GameObject::Ref camera_;
 };
 
 }  // namespace hm

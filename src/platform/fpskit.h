@@ -77,6 +77,7 @@ private:
     bool dead_ = false;
     bool grounded_ = true;
     float verticalSpeed_ = 0.0f;
+    GameObject::Ref camera_;  // the object of the camera on the player, found once
 };
 
 // The camera rig, on the main camera: refers to the player object and to the player's weapon object
@@ -320,6 +321,7 @@ private:
     Vec3 waypoint_;
     const Collider* waypointBox_ = nullptr;
     GameObject::Ref player_;
+    FPSPlayer* playerController_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 //   OnDestroy when the object goes away.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,7 +95,7 @@ public:
     std::string Path() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return shownAt_ == shownEpoch_ ? shownCached_ : WorkOutShown(); }
     void SetActive(bool on);
 
     // True once Destroy has been called on this object or an ancestor (it goes away at the frame's end).
@@ -116,6 +117,12 @@ public:
     void Translate(const Vec3& local);
     // Transforms a point from this object's local space to world space.
     Vec3 TransformPoint(const Vec3& local) const;
+
+    // The function told of every move made through setPosition, setEulerAngles, Translate or SetParent
+    // (the object's subtree moves with it), for caches of world positions such as the collision world's.
+    // Writes to the local fields above are not told: such a cache reads them again at the next frame.
+    using MoveListener = void (*)(GameObject& moved);
+    static void SetMoveListener(MoveListener listener);
 
     // UI placement: the authored rectangle on the 1280x720 canvas. A widget is drawn at this rectangle
     // shifted by its world position (x to the right, y upwards), so moving a widget "up" moves it up.
@@ -175,6 +182,7 @@ private:
     friend struct EngineAccess;
     explicit GameObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> c);
+    bool WorkOutShown() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -183,6 +191,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    // activeInHierarchy as last worked out, good while no object has been shown, hidden, moved in the
+    // tree or destroyed since (shownEpoch_ counts those changes).
+    mutable bool shownCached_ = false;
+    mutable std::uint64_t shownAt_ = 0;
+    static inline std::uint64_t shownEpoch_ = 1;
     bool everShown_ = false;
     std::uint64_t id_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -3,8 +3,14 @@
 // A collider that is not a trigger blocks movement and ray casts. A trigger blocks nothing; when another
 // collider's body moves into it, every component on the trigger's object gets OnTriggerEnter(other) once
 // per entry (leaving and entering again counts again).
+//
+// The physics world follows objects as they move through the transform calls (setPosition,
+// setEulerAngles, Translate, SetParent) and colliders from the first query after they are made: set a
+// collider's fields when adding it, and move an object with colliders through those calls, not by writing
+// its local fields.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -35,6 +41,10 @@ public:
 
     // Physics bookkeeping for triggers: the objects whose bodies are inside this trigger right now.
     std::vector<GameObject::Ref> occupants;
+
+private:
+    friend class PhysicsWorld;
+    std::uint32_t worldSlot_ = 0;  // this collider's entry in the collision world
 };
 
 struct RaycastHit {
