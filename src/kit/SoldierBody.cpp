@@ -91,6 +91,15 @@ std::array<MeshRenderer*, 4> Renderers(GameObject* o) {
     return out;
 }
 
+// `v` turned by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll).
+Vec3 Turn(const Vec3& e, const Vec3& v) {
+    const float x = Rad(e.x), y = Rad(e.y), z = Rad(e.z);
+    const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z), sz = std::sin(z);
+    return Vec3{(cy * cz + sy * sx * sz) * v.x + (-cy * sz + sy * sx * cz) * v.y + sy * cx * v.z,
+                cx * sz * v.x + cx * cz * v.y - sx * v.z,
+                (-sy * cz + cy * sx * sz) * v.x + (sy * sz + cy * sx * cz) * v.y + cy * cx * v.z};
+}
+
 float Ease(float from, float to, float rate, float dt) { return from + (to - from) * std::min(1.0f, rate * dt); }
 Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
@@ -209,8 +218,12 @@ Vec3 SoldierBody::Muzzle() const {
 Vec3 SoldierBody::GunForward() const { return gun->forward(); }
 
 void SoldierBody::Start() {
-    lastPosition_ = gameObject()->position();
-    hasLast_ = true;
+    GameObject* go = gameObject();
+    lastPosition_ = go->position();
+    ai_ = go->GetComponent<AI>();
+    health_ = go->GetComponent<CharacterDamage>();
+    GameObject* limbs[4] = {armL, armR, legL, legR};
+    for (int i = 0; i < 4; ++i) limbShapes_[i] = limbs[i]->GetComponent<Collider>();
     if (dead && fallStart < 0.0) fallStart = Time::time();
 }
 
@@ -228,10 +241,8 @@ void SoldierBody::PoseAlive(float dt) {
     lastPosition_ = at;
     speed = Ease(speed, moved.Length() / dt, 10.0f, dt);
     walkPhase = std::fmod(walkPhase + dt * speed * (2.0f * kPi / kStride), 2.0f * kPi);
-    const auto* ai = go->GetComponent<AI>();
-    aim = Ease(aim, ai && ai->aiming() ? 1.0f : 0.0f, 8.0f, dt);
-    const auto* cd = go->GetComponent<CharacterDamage>();
-    const float flinch = cd ? Pulse(cd->lastHitTime, kFlinchTime) : 0.0f;
+    aim = Ease(aim, ai_ && ai_->aiming() ? 1.0f : 0.0f, 8.0f, dt);
+    const float flinch = health_ ? Pulse(health_->lastHitTime, kFlinchTime) : 0.0f;
     const float kick = lastShot >= 0.0 ? std::clamp(1.0f - static_cast<float>(Time::time() - lastShot) / kRecoilTime, 0.0f, 1.0f) : 0.0f;
 
     const float swing = std::clamp(speed / kFullSwing, 0.0f, 1.0f);
@@ -255,10 +266,11 @@ void SoldierBody::PoseAlive(float dt) {
     // The limbs' upright hit shapes stand at the middle of each limb as posed (a collider's centre is a
     // world-axis offset from its object); the root is put back where it stands, so that the collision
     // world takes their new places.
-    for (GameObject* limb : {armL, armR, legL, legR}) {
-        auto* c = limb->GetComponent<Collider>();
-        if (c) c->center = limb->TransformPoint(Vec3{0.0f, -c->height * 0.5f, 0.0f}) - limb->position();
-    }
+    GameObject* limbs[4] = {armL, armR, legL, legR};
+    const float yaw = go->localEulerAngles.y;
+    for (int i = 0; i < 4; ++i)
+        if (Collider* c = limbShapes_[i])
+            c->center = Turn(Vec3{0.0f, yaw, 0.0f}, Turn(limbs[i]->localEulerAngles, Vec3{0.0f, -c->height * 0.5f, 0.0f}));
     go->setPosition(at);
 }
 

@@ -9,7 +9,9 @@
 
 namespace hm {
 
+class AI;
 class CharacterDamage;
+class Collider;
 class MeshRenderer;
 
 namespace kit {
@@ -68,7 +70,10 @@ private:
     void PoseAlive(float dt);
     void PoseFall();
     Vec3 lastPosition_;
-    bool hasLast_ = false;
+    // The soldier's own components, found at its start (a dead body has none).
+    const AI* ai_ = nullptr;
+    const CharacterDamage* health_ = nullptr;
+    Collider* limbShapes_[4] = {};  // arms, then legs
 };
 
 // The dead body takes the soldier's uniform and rank, and starts its fall.
