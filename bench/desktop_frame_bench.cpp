@@ -5,8 +5,10 @@
 // drawing) and the world's draw calls and triangles a frame.
 //
 // The scene is "Mission 15" (the twenty-kill mission): its spawner group brings six soldiers and fourteen
-// more are placed around the arena at the start, so twenty enemies are alive, walking and shooting while
-// the frames are measured. The player is made invulnerable so that the death fade never hides the world.
+// more are placed around the arena at the start, so twenty enemies are alive, walking and shooting (each
+// shot with its flash, tracer and impact) while the frames are measured, and a grenade's explosion goes off
+// ten metres ahead of the player every second, so one is always on screen. The player is made
+// invulnerable so that the death fade never hides the world.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +19,33 @@
 #include "app/desktop/Desktop.h"
 #include "engine/engine.h"
 #include "mission/Cheat_Godmode.h"
+#include "platform/effects.h"
 #include "platform/fpskit.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/timing.h"
 #include "scenes/Game.h"
 #include "scenes/MissionScene.h"
+
+namespace {
+
+// Sets off an explosion ten metres ahead of the main camera every second of game time.
+class ExplosionAhead : public hm::Component {
+public:
+    void Update() override {
+        if (hm::Time::time() < next_) return;
+        next_ = hm::Time::time() + 1.0;
+        const hm::GameObject* cam = hm::MainCamera();
+        if (!cam) return;
+        const hm::Vec3 ahead = hm::Vec3{cam->forward().x, 0.0f, cam->forward().z}.Normalized() * 10.0f;
+        hm::effects::Explosion(hm::Vec3{cam->position().x + ahead.x, 0.0f, cam->position().z + ahead.z}, 6.0f);
+    }
+
+private:
+    double next_ = 0.0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hm;
@@ -39,6 +63,7 @@ int main(int argc, char** argv) {
     Cheat_Godmode::godmode = true;
     SceneManager::Register("Bench Mission 20", [] {
         BuildMissionScene("Mission 15");
+        CreateObject("Bench Explosions")->AddComponent<ExplosionAhead>();
         const ObjectTemplate* soldier = Resources::LoadTemplate("Enemy Soldier");
         if (!soldier) return;
         for (int i = 0; i < 14; ++i) {

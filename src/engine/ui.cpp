@@ -156,10 +156,10 @@ namespace {
 
 constexpr std::size_t kRecentSounds = 256;
 
-void Record(const std::string& clip, float volume, bool oneShot, bool loop) {
+void Record(const std::string& clip, float volume, bool oneShot, bool loop, const Vec3* at = nullptr) {
     auto& st = engine::internal::S();
     if (st.recentSounds.size() >= kRecentSounds) st.recentSounds.erase(st.recentSounds.begin());
-    st.recentSounds.push_back(Audio::PlayedSound{clip, volume, oneShot, loop});
+    st.recentSounds.push_back(Audio::PlayedSound{clip, volume, oneShot, loop, at != nullptr, at ? *at : Vec3{}});
     ++st.playedCount;
 }
 
@@ -182,9 +182,9 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     Record(c.name, volume * volumeScale, true, false);
 }
 
-void PlayClipAtPoint(const AudioClip& clip, const Vec3& /*position*/, float volume) {
+void PlayClipAtPoint(const AudioClip& clip, const Vec3& position, float volume) {
     if (clip.empty()) return;
-    Record(clip.name, volume, true, false);
+    Record(clip.name, volume, true, false, &position);
 }
 
 namespace Audio {

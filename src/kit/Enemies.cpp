@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kit/KitUtil.h"
+#include "kit/ShotEffects.h"
+#include "kit/SoldierBody.h"
 #include "platform/fpskit.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -73,6 +75,7 @@ void CharacterDamage::ApplyDamage(float damage, const Vec3& attackDir, const Vec
         push = push.Normalized() * (isExplosion ? 5.0f : 2.0f + std::min(force, 200.0f) * 0.01f);
         db->velocity = push;
     }
+    if (body) kit::PassOnSoldierLook(*go, *body);
     if (KitHooks::onDeadBodyReplaced) KitHooks::onDeadBodyReplaced(*this);
     Destroy(go);
 }
@@ -232,11 +235,14 @@ void AI::Update() {
     go->setPosition(next);
 
     attackTimer -= dt;
-    if (engaged && los && dist <= attackRange && attackTimer <= 0.0f) {
+    aiming_ = engaged && los && dist <= attackRange;
+    if (aiming_ && attackTimer <= 0.0f) {
         attackTimer = attackInterval;
         PlayClipAtPoint(attackSound, me);
         if (GameObject* gun = go->FindChild("Gun")) kit::FlashRenderers(gun, 0.08f);
-        if (Random::Value() < accuracy) player->ApplyDamageFrom(attackDamage, me + Vec3{0.0f, kEyeHeight, 0.0f});
+        const bool hit = Random::Value() < accuracy;
+        kit::SoldierFired(*go, *pgo, hit);
+        if (hit) player->ApplyDamageFrom(attackDamage, me + Vec3{0.0f, kEyeHeight, 0.0f});
     }
 }
 

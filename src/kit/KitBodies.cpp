@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/KitUtil.h"
+#include "platform/effects.h"
 #include "platform/fpskit.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -78,15 +79,7 @@ void GrenadeBody::Explode() {
     Vec3 c = go->position();
     PlayClipAtPoint(AudioClip{"explosion"}, c);
 
-    GameObject* flash = CreateObject("Explosion");
-    flash->setPosition(c);
-    auto* r = flash->AddComponent<MeshRenderer>();
-    r->primitive = Primitive::Sphere;
-    r->color = Color{1.0f, 0.62f, 0.18f, 0.85f};
-    r->emissive = 1.0f;
-    r->scale = Vec3{0.2f, 0.2f, 0.2f};
-    auto* ef = flash->AddComponent<ExplosionFlash>();
-    ef->maxScale = explosionRadius * 0.9f;
+    effects::Explosion(c, explosionRadius);
 
     // Every enemy in reach and not behind cover takes one share, less with distance.
     struct Victim {
@@ -127,7 +120,7 @@ void GrenadeBody::Explode() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// DeadBody, RagdollFall, ExplosionFlash
+// DeadBody, RagdollFall
 
 void DeadBody::Update() {
     float dt = Time::deltaTime();
@@ -144,18 +137,6 @@ void RagdollFall::Update() {
     angle = std::min(90.0f, angle + 240.0f * dt);
     gameObject()->localEulerAngles.x = angle;
     BodyMoved(*gameObject());
-}
-
-void ExplosionFlash::Update() {
-    float dt = Time::deltaTime();
-    age += dt;
-    float t = std::clamp(age / life, 0.0f, 1.0f);
-    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) {
-        float s = 0.2f + (maxScale - 0.2f) * t;
-        r->scale = Vec3{s, s, s};
-        r->color.a = 0.85f * (1.0f - t);
-    }
-    if (age >= life && !gameObject()->destroyed()) Destroy(gameObject());
 }
 
 }  // namespace hm::kit

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/KitUtil.h"
+#include "kit/SoldierBody.h"
 #include "platform/fpskit.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -199,48 +200,26 @@ GameObject* BuildEnemy(GameObject* parent) {
     auto* voice = root->AddComponent<AudioSource>();
     voice->clip = AudioClip{"enemy_voice"};
 
-    constexpr float bodyHeight = 1.42f;
+    // The torso's hit location is the root's own capsule (hips to shoulders); the head, the arms and the
+    // legs are hit locations of their own on the soldier's parts.
+    constexpr float torsoHeight = 0.84f;
     auto* body = root->AddComponent<Collider>();
     body->shape = ColliderShape::Capsule;
-    body->radius = 0.4f;
-    body->height = bodyHeight;
-    body->center = Vec3{0.0f, bodyHeight * 0.5f, 0.0f};
+    body->radius = 0.27f;
+    body->height = torsoHeight;
+    body->center = Vec3{0.0f, 0.66f + torsoHeight * 0.5f, 0.0f};
     auto* bodyPart = root->AddComponent<LocationDamage>();
     bodyPart->characterDamage = health;
     bodyPart->damageFactor = 1.0f;
-    Shape(root, Primitive::Capsule, Vec3{0.72f, bodyHeight * 0.5f, 0.6f}, Color{0.34f, 0.40f, 0.22f, 1},
-          Vec3{0.0f, bodyHeight * 0.5f, 0.0f});
-    Shape(root, Primitive::Cube, Vec3{0.5f, 0.3f, 0.2f}, Color{0.24f, 0.28f, 0.16f, 1}, Vec3{0.0f, 1.05f, -0.3f});
-
-    GameObject* head = CreateObject("Head", root);
-    head->localPosition = Vec3{0.0f, 1.62f, 0.0f};
-    auto* headCol = head->AddComponent<Collider>();
-    headCol->shape = ColliderShape::Sphere;
-    headCol->radius = 0.2f;
-    auto* headPart = head->AddComponent<LocationDamage>();
-    headPart->characterDamage = health;
-    headPart->damageFactor = 2.5f;
-    headPart->headShot = AudioClip{"headshot"};
-    Shape(head, Primitive::Sphere, Vec3{0.38f, 0.4f, 0.38f}, Color{0.86f, 0.66f, 0.50f, 1});
-    Shape(head, Primitive::Sphere, Vec3{0.42f, 0.2f, 0.42f}, Color{0.20f, 0.26f, 0.14f, 1}, Vec3{0.0f, 0.1f, 0.0f});
-
-    GameObject* gun = CreateObject("Gun", root);
-    gun->localPosition = Vec3{0.24f, 1.12f, 0.38f};
-    Shape(gun, Primitive::Cube, Vec3{0.07f, 0.10f, 0.6f}, Color{0.10f, 0.10f, 0.11f, 1});
+    kit::BuildSoldierParts(root, health, kit::NextSoldierLook());
     return root;
 }
 
 GameObject* BuildDeadBody(GameObject* parent) {
     GameObject* root = CreateObject("Enemy Dead Body", parent);
     root->AddComponent<kit::DeadBody>();
-    GameObject* torso = CreateObject("Body", root);
-    torso->localPosition = Vec3{0.0f, 0.22f, 0.0f};
-    torso->localEulerAngles = Vec3{90.0f, 0.0f, 0.0f};  // lying along the ground
-    Shape(torso, Primitive::Capsule, Vec3{0.72f, 0.71f, 0.44f}, Color{0.27f, 0.31f, 0.18f, 1});
-    GameObject* head = CreateObject("Head", root);
-    head->localPosition = Vec3{0.0f, 0.2f, 0.9f};
-    Shape(head, Primitive::Sphere, Vec3{0.36f, 0.36f, 0.36f}, Color{0.70f, 0.52f, 0.40f, 1});
-    Shape(root, Primitive::Cylinder, Vec3{1.1f, 0.01f, 1.1f}, Color{0.38f, 0.05f, 0.04f, 1}, Vec3{0.0f, 0.01f, 0.2f});
+    kit::BuildSoldierParts(root, nullptr, kit::SoldierLook{});
+    Shape(root, Primitive::Cylinder, Vec3{1.1f, 0.01f, 1.1f}, Color{0.38f, 0.05f, 0.04f, 1}, Vec3{0.0f, 0.01f, -0.9f});
     return root;
 }
 

@@ -1,5 +1,5 @@
 // Small helpers shared by the kit's components, and the kit's own bodies (thrown grenade, dead body,
-// explosion flash) that the game never refers to by class.
+// ragdoll fall) that the game never refers to by class.
 #pragma once
 
 #include <cmath>
@@ -84,15 +84,6 @@ public:
 class RagdollFall : public Component {
 public:
     float angle = 0.0f;
-    void Update() override;
-};
-
-// A short-lived bright sphere where a grenade went off.
-class ExplosionFlash : public Component {
-public:
-    float life = 0.45f;
-    float maxScale = 5.0f;
-    float age = 0.0f;
     void Update() override;
 };
 

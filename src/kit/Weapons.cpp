@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/KitUtil.h"
+#include "kit/ShotEffects.h"
 #include "platform/fpskit.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -92,8 +93,9 @@ bool WeaponBehavior::Fire() {
             dir = (aim.forward + aim.right * sx + aim.up * sy).Normalized();
         }
         RaycastHit hit;
-        if (Physics::Raycast(aim.origin, dir, range, hit, attacker))
-            DamageCollider(hit.collider, damage, dir, aim.origin, attacker);
+        const bool struck = Physics::Raycast(aim.origin, dir, range, hit, attacker);
+        kit::PlayerShotFired(*this, aim.origin, dir, range, struck ? &hit : nullptr);
+        if (struck) DamageCollider(hit.collider, damage, dir, aim.origin, attacker);
         cooldown_ = fireRate;
         muzzleFlash = 0.06f;
         recoil = 1.0f;

@@ -5,6 +5,7 @@
 // routine (documented on each hook). A hook left empty is skipped.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -307,11 +308,14 @@ public:
     bool alerted = false;
     // Seconds to the next attack.
     float attackTimer = 0.0f;
+    // Engaged with the player in sight and within range (the soldier's aim pose).
+    bool aiming() const { return aiming_; }
     void Start() override;
     void Update() override;
 
 private:
     float verticalSpeed_ = 0.0f;
+    bool aiming_ = false;
     // The corner of the cover the enemy is walking round (while that box blocks the way).
     bool hasWaypoint_ = false;
     Vec3 waypoint_;
@@ -333,6 +337,20 @@ public:
     // Shows the fade's object and starts the fade-out sequence on it.
     void FadeOut(float length);
     bool fading = false;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The look of a fight
+
+// Put one in a mission scene: at its awake it empties the fight's effect pools (platform/effects.h) and
+// seeds their own random draws with `seed`, and the soldiers made after it wear the uniform of `world`
+// (1 a desert one, 2 a winter one), with an officer and a heavy among them. Nothing the game reads
+// changes with it.
+class BattleLook : public Component {
+public:
+    int world = 1;
+    std::uint32_t seed = 1;
+    void Awake() override;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -257,6 +257,9 @@ struct PlayedSound {
     float volume;
     bool oneShot;
     bool loop;
+    // Played at a point of the world (PlayClipAtPoint): heard from there, panned and fainter with distance.
+    bool positional = false;
+    Vec3 position;
 };
 const std::vector<PlayedSound>& recent();
 std::uint64_t playedCount();

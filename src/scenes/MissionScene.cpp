@@ -314,6 +314,10 @@ void BuildMission(const std::string& levelName) {
     // ---- Components ----
     GameObject* manager = CreateObject("LevelManager");
     auto* lm = manager->AddComponent<LevelManager>();
+    // The soldiers' uniforms of the mission's world; the effects seeded by the mission's number.
+    auto* look = manager->AddComponent<BattleLook>();
+    look->world = layout.world;
+    look->seed = static_cast<std::uint32_t>(MissionTable::MissionNumber(levelName));
     lm->InventoryPanal = inventory;
     lm->fadeOutImage = fadeOut;
     lm->fadeInImage = fadeIn;

@@ -111,6 +111,8 @@ TEST_F(HudInMission, TheHitMarkerHasALookForABodyHitAHeadHitAndAKill) {
 TEST_F(HudInMission, AHitOnADeadEnemyShowsNoMarker) {
     CharacterDamage* enemy = Enemy();
     ASSERT_NE(enemy, nullptr);
+    // A ragdoll: the dead enemy stays in the scene to be hit again (a replaced one is gone).
+    enemy->physicsBodies = 2;
     LocationDamage* body = Part(*enemy, false);
     GameObject* cam = MainCamera();
     body->ApplyDamage(1e6f, cam->forward(), cam->position(), player()->gameObject(), true, false);

@@ -78,9 +78,14 @@ TEST_F(PhysicsTest, RaycastHitsSpheresAndCapsulesAndSkipsASubtree) {
     ASSERT_TRUE(Physics::Raycast(Vec3{0, 1.62f, 0}, Vec3{0, 0, 1}, 100, hit));
     EXPECT_EQ(hit.collider->gameObject()->name(), "Head");
     EXPECT_NEAR(hit.distance, 9.8f, 1e-3f);
-    ASSERT_TRUE(Physics::Raycast(Vec3{0, 0.8f, 0}, Vec3{0, 0, 1}, 100, hit));
+    // The torso is the root's own capsule (radius 0.27); below it the legs stand apart (the soldier faces
+    // the ray, so its left leg is on the ray's right).
+    ASSERT_TRUE(Physics::Raycast(Vec3{0, 1.0f, 0}, Vec3{0, 0, 1}, 100, hit));
     EXPECT_EQ(hit.collider->gameObject(), enemy);
-    EXPECT_NEAR(hit.distance, 9.6f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 9.73f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(Vec3{0.11f, 0.4f, 0}, Vec3{0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "LegL");
+    EXPECT_NEAR(hit.distance, 9.89f, 1e-3f);
     // The shooter's own body never stops its shot.
     EXPECT_FALSE(Physics::Raycast(Vec3{0, 1.0f, 10}, Vec3{0, 0, 1}, 100, hit, enemy));
 }

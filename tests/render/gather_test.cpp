@@ -12,6 +12,7 @@
 #include "app/SceneQuery.h"
 #include "app/StateDump.h"
 #include "app/render/RenderList.h"
+#include "platform/effects.h"
 #include "platform/fpskit.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -49,6 +50,12 @@ protected:
         return static_cast<int>(std::count_if(list.meshes.begin(), list.meshes.end(),
                                               [&](const MeshInstance& m) { return m.has(flag); }));
     }
+    // The middle of an enemy's jacket as it stands now (the torso's first shape).
+    static Vec3 Jacket(const CharacterDamage& enemy) {
+        const GameObject* torso = enemy.gameObject()->FindChild("Torso");
+        const MeshRenderer* jacket = torso ? torso->GetComponent<MeshRenderer>() : nullptr;
+        return jacket ? torso->TransformPoint(jacket->offset) : Vec3{};
+    }
     static bool Lists(const RenderList& list, const GameObject* o) {
         return std::find(list.ui.widgets.begin(), list.ui.widgets.end(), o) != list.ui.widgets.end();
     }
@@ -67,19 +74,21 @@ TEST_F(GatherTest, AMissionListsEveryEnemyTheGunInHandTheSunAndTheHud) {
     EXPECT_LT(glm::distance(list.camera.eye, render::ToGlm(cam->position())), 1e-4f);
     EXPECT_LT(glm::distance(list.camera.forward, render::ToGlm(cam->forward())), 1e-4f);
 
-    // Every live enemy: a body capsule standing on the floor (casting a shadow) and a head above it.
+    // Every live enemy: its jacket standing above the floor (casting a shadow), a head above it, and four
+    // limbs (arms and legs, the capsules) around it.
     for (const CharacterDamage* e : enemies) {
         const Vec3 feet = e->gameObject()->position();
-        auto bodies = Near(list, feet + Vec3{0.0f, 0.71f, 0.0f}, 0.05f, Primitive::Capsule);
+        auto bodies = Near(list, Jacket(*e), 1e-3f, Primitive::Cube);
         ASSERT_EQ(bodies.size(), 1u) << e->gameObject()->Path();
         EXPECT_TRUE(bodies[0]->has(render::kCastsShadow));
         EXPECT_FALSE(bodies[0]->has(render::kViewLayer));
         EXPECT_GE(Near(list, feet + Vec3{0.0f, 1.62f, 0.0f}, 0.2f, Primitive::Sphere).size(), 1u);
+        EXPECT_EQ(Near(list, feet + Vec3{0.0f, 0.9f, 0.0f}, 0.9f, Primitive::Capsule).size(), 4u);
     }
     // Nothing else in the arena is a capsule.
     EXPECT_EQ(std::count_if(list.meshes.begin(), list.meshes.end(),
                             [](const MeshInstance& m) { return m.mesh == Primitive::Capsule; }),
-              static_cast<long>(enemies.size()));
+              static_cast<long>(4 * enemies.size()));
 
     // The gun in hand: each of its shown shapes in the view layer, and nothing else there.
     ASSERT_TRUE(list.weapon.present);
@@ -142,7 +151,7 @@ TEST_F(GatherTest, TheMainMenuHasNoWorldButItsWidgets) {
 TEST_F(GatherTest, AHitTintsTheEnemyAndFadesOnTheClockWithoutAWindow) {
     Mission("Mission 15", 30);
     CharacterDamage* enemy = app::LiveEnemies().front();
-    const Vec3 body = enemy->gameObject()->position() + Vec3{0.0f, 0.71f, 0.0f};
+    const Vec3 body = Jacket(*enemy);
     enemy->ApplyDamage(1.0f, Vec3{0, 0, 1}, Vec3{}, nullptr, true, false);
     RenderList list;
     // (hit frame + frames later) -> tint of the body, on the 1/60 s clock: full for 0.12 s, then gone.
@@ -155,7 +164,7 @@ TEST_F(GatherTest, AHitTintsTheEnemyAndFadesOnTheClockWithoutAWindow) {
         Frames(c.frames - ran);
         ran = c.frames;
         render::Gather(list);
-        auto bodies = Near(list, enemy->gameObject()->position() + Vec3{0.0f, 0.71f, 0.0f}, 0.05f, Primitive::Capsule);
+        auto bodies = Near(list, Jacket(*enemy), 1e-3f, Primitive::Cube);
         ASSERT_EQ(bodies.size(), 1u) << "frame " << c.frames << " body near " << body.x << "," << body.z;
         EXPECT_NEAR(bodies[0]->flash, c.tint, 0.01f) << "frame " << c.frames;
     }
@@ -185,6 +194,60 @@ TEST_F(GatherTest, AShotLightsTheArenaAroundThePlayerForAMoment) {
     render::Gather(list);
     EXPECT_TRUE(list.lights.empty());
     EXPECT_TRUE(list.effects.empty());
+}
+
+TEST_F(GatherTest, AFightListsItsTracersAFireballItsLightAndShakesTheView) {
+    Mission("Mission 15", 30);
+    const GameObject* cam = MainCamera();
+    // A soldier in plain view fires at the player: its shot's tracer.
+    CharacterDamage* enemy = app::LiveEnemies().front();
+    GameObject* soldier = enemy->gameObject();
+    soldier->setPosition(cam->position() + Vec3{cam->forward().x, 0.0f, cam->forward().z}.Normalized() * 12.0f -
+                         Vec3{0.0f, cam->position().y, 0.0f});
+    soldier->GetComponent<AI>()->attackTimer = 0.0f;
+    // (a hit on the player is heard after the shot: look at the sounds of the frame)
+    auto fired = [start = Audio::playedCount()] {
+        const auto& r = Audio::recent();
+        const std::size_t fresh = static_cast<std::size_t>(std::min<std::uint64_t>(Audio::playedCount() - start, r.size()));
+        return std::any_of(r.end() - static_cast<long>(fresh), r.end(), [](const Audio::PlayedSound& p) { return p.clip == "shot_enemy"; });
+    };
+    for (int i = 0; i < 30 && !fired(); ++i) Frames(1);
+    ASSERT_TRUE(fired()) << "the soldier did not fire";
+    RenderList list;
+    render::Gather(list);
+    // The tracer: a long thin glowing streak, blended.
+    const auto streak = std::find_if(list.meshes.begin(), list.meshes.end(), [](const MeshInstance& m) {
+        return m.mesh == Primitive::Cube && m.emissive >= 1.0f && glm::length(glm::vec3(m.model[2])) > 1.0f &&
+               glm::length(glm::vec3(m.model[0])) < 0.1f;
+    });
+    ASSERT_NE(streak, list.meshes.end()) << "no tracer";
+    EXPECT_TRUE(streak->has(render::kTransparent));
+
+    // A grenade goes off 8 m ahead.
+    const Vec3 blast = cam->position() + Vec3{cam->forward().x, 0.0f, cam->forward().z}.Normalized() * 8.0f;
+    effects::Explosion(Vec3{blast.x, 0.0f, blast.z}, 6.0f);
+    Frames(6);
+    render::Gather(list);
+    // The fireball: glowing, fading spheres over the blast, metres across.
+    auto fire = Near(list, Vec3{blast.x, 0.5f, blast.z}, 2.5f, Primitive::Sphere);
+    const bool ball = std::any_of(fire.begin(), fire.end(), [](const MeshInstance* m) {
+        return m->emissive >= 1.0f && m->has(render::kTransparent) && m->radius > 1.0f;
+    });
+    EXPECT_TRUE(ball) << "no fireball";
+    // Its light, on what is around it; none of the fight's shapes casts a shadow.
+    EXPECT_TRUE(std::any_of(list.lights.begin(), list.lights.end(), [&](const render::PointLight& l) {
+        return glm::distance(l.position, render::ToGlm(blast)) < 2.0f && l.range > 10.0f;
+    }));
+    for (const MeshInstance* m : fire) EXPECT_FALSE(m->has(render::kCastsShadow));
+    // The blast shakes the view: the eye is off the camera's own place, by centimetres.
+    const float off = glm::distance(list.camera.eye, render::ToGlm(cam->position()));
+    EXPECT_GT(off, 1e-4f);
+    EXPECT_LT(off, 0.2f);
+    // Gone once the fight's effects have died away.
+    Seconds(4.0f);
+    render::Gather(list);
+    EXPECT_LT(glm::distance(list.camera.eye, render::ToGlm(cam->position())), 1e-5f);
+    EXPECT_EQ(std::count_if(list.meshes.begin(), list.meshes.end(), [](const MeshInstance& m) { return m.emissive >= 1.0f && m.has(render::kTransparent); }), 0);
 }
 
 TEST_F(GatherTest, GatheringEveryFrameLeavesTheGameAsItWas) {

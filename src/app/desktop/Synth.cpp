@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace hm::desktop {
@@ -289,7 +290,7 @@ const std::vector<float>& Mixer::Clip(const std::string& name) {
     return it->second;
 }
 
-void Mixer::Play(const std::string& clip, float volume, bool loop) {
+void Mixer::Play(const std::string& clip, float volume, bool loop, float pan) {
     if (clip.empty()) return;
     if (loop)
         for (auto& v : voices_)
@@ -299,7 +300,10 @@ void Mixer::Play(const std::string& clip, float volume, bool loop) {
             }
     // Many shots at once only make noise: keep the voice count bounded.
     if (voices_.size() >= 24) voices_.erase(voices_.begin() + (voices_.front().loop ? 1 : 0));
-    voices_.push_back(Voice{&Clip(clip), clip, 0, std::clamp(volume, 0.0f, 2.0f), loop});
+    // Equal power across the two sides: a sound in the middle keeps both at full.
+    const float a = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
+    const float left = std::min(1.0f, std::cos(a) * 1.41421356f), right = std::min(1.0f, std::sin(a) * 1.41421356f);
+    voices_.push_back(Voice{&Clip(clip), clip, 0, std::clamp(volume, 0.0f, 2.0f), loop, left, right});
 }
 
 void Mixer::StopLoop(const std::string& clip) {
@@ -319,14 +323,24 @@ void Mixer::Mix(float* out, int frames) {
                 v.pos = 0;
             }
             float x = s[v.pos++] * gain;
-            out[2 * i] += x;
-            out[2 * i + 1] += x;
+            out[2 * i] += x * v.left;
+            out[2 * i + 1] += x * v.right;
         }
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) { return !v.loop && v.pos >= v.samples->size(); }),
                   voices_.end());
     for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
+}
+
+void PlaceSound(const Vec3& at, float& volume, float& pan) {
+    const GameObject* ear = MainCamera();
+    if (!ear) return;
+    const Vec3 to = at - ear->position();
+    const float dist = to.Length();
+    // Full within a few metres, then fainter: half at 18 m, a fifth at 63 m.
+    volume *= 1.0f / (1.0f + std::max(0.0f, dist - 3.0f) / 15.0f);
+    if (dist > 0.5f) pan = 0.8f * std::clamp(Dot(to / dist, ear->right()), -1.0f, 1.0f);
 }
 
 AudioOut::~AudioOut() { Close(); }
@@ -366,7 +380,10 @@ void AudioOut::Pump() {
         for (std::size_t i = recent.size() - static_cast<std::size_t>(fresh); i < recent.size(); ++i) {
             const auto& s = recent[i];
             if (paused && !s.loop) continue;  // a sound started while the game's audio is paused is never heard
-            if (device_) mixer_.Play(s.clip, s.volume, s.loop);
+            if (!device_) continue;
+            float volume = s.volume, pan = 0.0f;
+            if (s.positional) PlaceSound(s.position, volume, pan);
+            mixer_.Play(s.clip, volume, s.loop, pan);
         }
         seen_ = count;
     }

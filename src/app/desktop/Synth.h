@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace hm::desktop {
 
 inline constexpr int kSampleRate = 44100;
@@ -19,7 +21,8 @@ class Mixer {
 public:
     // Mixes `frames` stereo frames (interleaved) of the voices playing; silent voices are dropped.
     void Mix(float* out, int frames);
-    void Play(const std::string& clip, float volume, bool loop);
+    // `pan` from -1 (left only) through 0 (centre) to 1 (right only).
+    void Play(const std::string& clip, float volume, bool loop, float pan = 0.0f);
     // Stops the looping voices of this clip.
     void StopLoop(const std::string& clip);
     // Renders a clip ahead of its first use (the music takes a sixth of a second to make).
@@ -33,11 +36,16 @@ private:
         std::size_t pos = 0;
         float volume = 1.0f;
         bool loop = false;
+        float left = 1.0f, right = 1.0f;  // the pan's gains
     };
     const std::vector<float>& Clip(const std::string& name);
     std::map<std::string, std::vector<float>> clips_;
     std::vector<Voice> voices_;
 };
+
+// A sound played at `at`, as heard from the main camera: fainter with the distance (scales `volume`) and
+// panned to the side it comes from (`pan`). Without a camera both stay as they are.
+void PlaceSound(const Vec3& at, float& volume, float& pan);
 
 // The SDL side: opens the default output device, feeds the mixer's output ahead of the play position,
 // starts the engine's newly reported sounds and keeps silence while the game's audio is paused.

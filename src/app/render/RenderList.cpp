@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/render/FightGather.h"
 #include "platform/fpskit.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -213,6 +214,7 @@ void RenderList::Clear() {
 void Gather(RenderList& out) {
     out.Clear();
     const WeaponBehavior* weapon = GatherCamera(out);
+    GatherFight(out);
     Gatherer g(out);
     for (const GameObject* root : RootObjects()) g.Visit(*root);
     g.Finish();

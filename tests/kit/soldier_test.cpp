@@ -1,0 +1,229 @@
+// The enemy soldier's body: its parts as hit locations through the kit's damage routines, its uniforms
+// and ranks, and the animation from the AI's state on the game clock (walk, aim, shots, flinch, fall).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit/SoldierBody.h"
+#include "kit_fixture.h"
+#include "platform/effects.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace hm::kittest {
+namespace {
+
+class SoldierTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        KitHooks::onEnemyKilled = [this](CharacterDamage&) { ++kills; };
+        KitHooks::onHeadHit = [this](LocationDamage&) { ++headHits; };
+    }
+    // The arena with a BattleLook of `world` made before any soldier.
+    void BattleArena(int world = 1) {
+        Arena([world] {
+            auto* look = CreateObject("Battle")->AddComponent<BattleLook>();
+            look->world = world;
+            look->seed = 3;
+        });
+    }
+    static kit::SoldierBody* Body(GameObject* soldier) { return soldier->GetComponent<kit::SoldierBody>(); }
+    static Color Jacket(GameObject* soldier) { return Body(soldier)->torso->GetComponent<MeshRenderer>()->color; }
+
+    int kills = 0;
+    int headHits = 0;
+};
+
+TEST_F(SoldierTest, EveryPartIsAHitLocationAndOnlyTheHeadScoresAHeadHit) {
+    struct Case {
+        const char* part;  // "" for the root's torso capsule
+        bool head;
+    };
+    const Case cases[] = {{"Head", true}, {"", false}, {"ArmL", false}, {"ArmR", false}, {"LegL", false}, {"LegR", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("part ") + (*c.part ? c.part : "torso"));
+        kills = headHits = 0;
+        BattleArena();
+        SpawnPlayer(Vec3{0, 0, 0});
+        GameObject* enemy = SpawnEnemy(Vec3{0, 0, 6});
+        Frames(3);  // the soldier takes its pose
+        GameObject* part = *c.part ? enemy->FindChild(c.part) : enemy;
+        ASSERT_NE(part, nullptr);
+        auto* loc = part->GetComponent<LocationDamage>();
+        ASSERT_NE(loc, nullptr);
+        EXPECT_EQ(loc->characterDamage, enemy->GetComponent<CharacterDamage>());
+        // A shot from the player's side straight at the part's own shape meets that part first.
+        const Vec3 at = part->GetComponent<Collider>()->WorldCenter();
+        const Vec3 from{at.x, at.y, 0.5f};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, Vec3{0, 0, 1}, 20.0f, hit, player_));
+        ASSERT_EQ(hit.collider->gameObject(), part);
+        hit.collider->gameObject()->GetComponent<LocationDamage>()->ApplyDamage(250.0f, Vec3{0, 0, 1}, from, player_, true, false);
+        EXPECT_EQ(kills, 1);
+        EXPECT_EQ(headHits, c.head ? 1 : 0);
+    }
+}
+
+TEST_F(SoldierTest, TheLegsSwingWithTheWalkAndTheCycleFollowsTheSpeed) {
+    BattleArena();
+    SpawnPlayer(Vec3{0, 0, 0});
+    // Far away in the open: both walk towards the player without aiming, one at half the speed.
+    GameObject* fast = SpawnEnemy(Vec3{-3, 0, 60});
+    GameObject* slow = SpawnEnemy(Vec3{3, 0, 60});
+    slow->GetComponent<AI>()->walkSpeed = 1.6f;
+    Seconds(0.5f);
+    float lo = 1e9f, hi = -1e9f, loY = 1e9f, hiY = -1e9f;
+    float fastTurn = 0.0f, slowTurn = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        const float f0 = Body(fast)->walkPhase, s0 = Body(slow)->walkPhase;
+        Frames(1);
+        auto turned = [](float a, float b) { return std::fmod(b - a + 4.0f * 3.14159265f, 2.0f * 3.14159265f); };
+        fastTurn += turned(f0, Body(fast)->walkPhase);
+        slowTurn += turned(s0, Body(slow)->walkPhase);
+        const float leg = Body(fast)->legL->localEulerAngles.x;
+        lo = std::min(lo, leg);
+        hi = std::max(hi, leg);
+        const float footZ = Body(fast)->legL->GetComponent<Collider>()->WorldCenter().z - fast->position().z;
+        loY = std::min(loY, footZ);
+        hiY = std::max(hiY, footZ);
+    }
+    EXPECT_GT(hi - lo, 40.0f) << "the leg swings forward and back";
+    EXPECT_GT(hiY - loY, 0.2f) << "the leg's hit shape goes with it";
+    EXPECT_FALSE(fast->GetComponent<AI>()->aiming());
+    EXPECT_NEAR(slowTurn / fastTurn, 0.5f, 0.08f);
+}
+
+TEST_F(SoldierTest, TheAimPoseRaisesTheGunToTheShoulder) {
+    BattleArena();
+    SpawnPlayer(Vec3{0, 0, 0});
+    GameObject* walker = SpawnEnemy(Vec3{-4, 0, 60});
+    GameObject* shooter = SpawnEnemy(Vec3{4, 0, 10});
+    Seconds(1.0f);
+    ASSERT_TRUE(shooter->GetComponent<AI>()->aiming());
+    ASSERT_FALSE(walker->GetComponent<AI>()->aiming());
+    const auto* aimed = Body(shooter);
+    const auto* walking = Body(walker);
+    EXPECT_GT(aimed->aim, 0.95f);
+    EXPECT_LT(walking->aim, 0.05f);
+    EXPECT_GT(aimed->gun->localPosition.y, walking->gun->localPosition.y + 0.2f);
+    EXPECT_LT(aimed->armR->localEulerAngles.x, walking->armR->localEulerAngles.x - 30.0f) << "the arms come up";
+    // The shouldered gun points at the player, level; the lowered one at the ground.
+    EXPECT_LT(std::fabs(aimed->GunForward().y), 0.15f);
+    EXPECT_LT(walking->GunForward().y, -0.3f);
+}
+
+TEST_F(SoldierTest, AHitMakesTheSoldierFlinchAndItRecovers) {
+    BattleArena();
+    SpawnPlayer(Vec3{0, 0, 0});
+    GameObject* enemy = SpawnEnemy(Vec3{0, 0, 60});
+    Seconds(0.5f);
+    const float before = Body(enemy)->torso->localEulerAngles.x;
+    enemy->GetComponent<LocationDamage>()->ApplyDamage(10.0f, Vec3{0, 0, 1}, Vec3{}, player_, true, false);
+    Seconds(0.15f);
+    EXPECT_LT(Body(enemy)->torso->localEulerAngles.x, before - 8.0f) << "thrown back";
+    Seconds(0.5f);
+    EXPECT_NEAR(Body(enemy)->torso->localEulerAngles.x, before, 2.0f);
+}
+
+TEST_F(SoldierTest, TheDeadBodyFallsInTheSoldiersUniform) {
+    BattleArena(2);
+    SpawnPlayer(Vec3{0, 0, 0});
+    GameObject* enemy = SpawnEnemy(Vec3{0, 0, 8});
+    Frames(2);
+    const Color jacket = Jacket(enemy);
+    enemy->GetComponent<LocationDamage>()->ApplyDamage(500.0f, Vec3{0, 0, 1}, Vec3{}, player_, true, false);
+    Frames(1);
+    GameObject* dead = nullptr;
+    for (GameObject* o : engine::Engine::Instance().AllObjects())
+        if (o->name() == "Enemy Dead Body" && !o->destroyed()) dead = o;
+    ASSERT_NE(dead, nullptr);
+    const auto* body = Body(dead);
+    ASSERT_TRUE(body->dead);
+    EXPECT_EQ(body->look.world, 2);
+    EXPECT_FLOAT_EQ(Jacket(dead).r, jacket.r);
+    EXPECT_EQ(dead->FindChild("Head")->GetComponent<Collider>(), nullptr) << "the dead take no hits";
+    const float start = body->pivot->localEulerAngles.x;
+    Seconds(0.3f);
+    const float midway = body->pivot->localEulerAngles.x;
+    Seconds(1.0f);
+    const float down = body->pivot->localEulerAngles.x;
+    EXPECT_GT(start, -15.0f);
+    EXPECT_LT(midway, start);
+    EXPECT_GT(midway, down);
+    EXPECT_NEAR(down, -88.0f, 1.0f) << "lying on its back";
+    EXPECT_LT(body->head->position().y, 0.5f);
+}
+
+TEST_F(SoldierTest, UniformsFollowTheWorldAndEachGroupHasAnOfficerAndAHeavy) {
+    std::vector<Color> jackets;
+    for (int world : {1, 2}) {
+        BattleArena(world);
+        std::vector<kit::SoldierRank> ranks;
+        std::vector<float> widths;
+        for (int i = 0; i < 12; ++i) {
+            GameObject* e = SpawnEnemy(Vec3{static_cast<float>(i) * 2.0f, 0, 30});
+            ranks.push_back(Body(e)->look.rank);
+            widths.push_back(Body(e)->torso->GetComponent<MeshRenderer>()->scale.x);
+            EXPECT_EQ(Body(e)->look.world, world);
+        }
+        for (auto rank : {kit::SoldierRank::Rifleman, kit::SoldierRank::Officer, kit::SoldierRank::Heavy})
+            EXPECT_NE(std::find(ranks.begin(), ranks.end(), rank), ranks.end()) << "rank " << static_cast<int>(rank);
+        const auto heavy = std::find(ranks.begin(), ranks.end(), kit::SoldierRank::Heavy) - ranks.begin();
+        const auto rifleman = std::find(ranks.begin(), ranks.end(), kit::SoldierRank::Rifleman) - ranks.begin();
+        EXPECT_GT(widths[static_cast<std::size_t>(heavy)], widths[static_cast<std::size_t>(rifleman)]);
+        jackets.push_back(Jacket(FindGameObjectsWithTag("Enemy")[static_cast<std::size_t>(rifleman)]));
+    }
+    EXPECT_GT(jackets[1].r + jackets[1].g + jackets[1].b, jackets[0].r + jackets[0].g + jackets[0].b + 0.3f)
+        << "the winter uniform is the lighter one";
+}
+
+TEST_F(SoldierTest, EveryShotShowsAFlashATracerAndIsHeardFromTheSoldier) {
+    struct Case {
+        float accuracy;
+        bool hits;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.hits ? "hits" : "misses");
+        BattleArena();
+        SpawnPlayer(Vec3{0, 0, 0});
+        Player()->invulnerable = true;
+        GameObject* enemy = SpawnEnemy(Vec3{2, 0, 12});
+        AI* ai = enemy->GetComponent<AI>();
+        ai->accuracy = c.accuracy;
+        ai->attackTimer = 10.0f;
+        Seconds(0.5f);  // closing in, gun up
+        ai->attackTimer = 0.0f;
+        const auto heard = Audio::playedCount();
+        Frames(1);
+        ASSERT_EQ(Audio::playedCount(), heard + 1);
+        const Audio::PlayedSound& shot = Audio::recent().back();
+        EXPECT_EQ(shot.clip, "shot_enemy");
+        ASSERT_TRUE(shot.positional);
+        EXPECT_LT(Distance(shot.position, enemy->position()), 0.5f);
+
+        const double now = Time::time();
+        const Vec3 muzzle = Body(enemy)->Muzzle();
+        int flashes = 0, tracers = 0;
+        for (const auto& p : effects::Particles()) {
+            effects::ParticleSample s;
+            if (effects::Sample(p, now, s) && s.kind == effects::ParticleKind::MuzzleFlash && Distance(s.position, muzzle) < 0.4f)
+                ++flashes;
+        }
+        const Vec3 chest = player_->position() + Vec3{0, 1.25f, 0};
+        for (const auto& t : effects::Tracers()) {
+            effects::TracerSample s;
+            if (!effects::Sample(t, now, s)) continue;
+            ++tracers;
+            EXPECT_LT(Distance(t.from, muzzle), 0.4f);
+            if (c.hits) EXPECT_LT(Distance(t.to, chest), 1e-3f);
+            else EXPECT_GT(Distance(t.to, chest), 0.5f);
+        }
+        EXPECT_EQ(flashes, 1);
+        EXPECT_EQ(tracers, 1);
+    }
+}
+
+}  // namespace
+}  // namespace hm::kittest
