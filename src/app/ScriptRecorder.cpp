@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/portability.h"
+
 namespace hm::app {
 
 namespace {
