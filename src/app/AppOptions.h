@@ -7,6 +7,11 @@
 
 namespace hm::app {
 
+// The shortest and longest frame step (--step, the script's `step`): the clocks of a run (the kill
+// command's 60 s, the frame budgets) count in frames of this length, so it must stay a usable float.
+inline constexpr double kMinStep = 1e-4;
+inline constexpr double kMaxStep = 1.0;
+
 struct AppOptions {
     bool headless = false;
     std::string scriptPath;        // "-" for standard input; empty: none
@@ -16,6 +21,7 @@ struct AppOptions {
     bool seedGiven = false;        // without --seed the app seeds from the clock
     double step = 1.0 / 60.0;      // headless fixed step, seconds
     std::string screenshotPath;    // window mode: save the first drawn frame as PNG
+    std::filesystem::path recordPath;  // window mode: write the player's session as a script
     int windowWidth = 1280;        // window mode: the window's size when it opens
     int windowHeight = 720;
 };

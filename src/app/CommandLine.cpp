@@ -16,11 +16,6 @@ namespace hm::app {
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr double kMinStep = 1e-4;
-constexpr double kMaxStep = 1.0;
-}  // namespace
-
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "hundred-missions";
@@ -41,7 +36,7 @@ std::filesystem::path FindResourceDir() {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err) {
     CLI::App app{"Hundred Missions: a first-person shooter of one hundred timed missions.", "hundred-missions"};
-    std::string script, dataDir, language, seed, step, screenshot;
+    std::string script, dataDir, language, seed, step, screenshot, record;
     app.add_flag("--headless", options.headless, "Run without a window, at a fixed step, driven by --script");
     app.add_option("--script", script, "Script of runner commands to execute (- for standard input)");
     app.add_option("--data-dir", dataDir, "Folder of the preference store (default: $XDG_DATA_HOME/hundred-missions)");
@@ -49,6 +44,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     app.add_option("--seed", seed, "Seed of the random source (default: from the clock)");
     app.add_option("--step", step, "Fixed frame step in seconds for headless runs (default 1/60)");
     app.add_option("--screenshot", screenshot, "Window mode: save the first drawn frame as PNG");
+    app.add_option("--record", record, "Window mode: write the session as a script that --script replays");
 
     try {
         app.parse(argc, argv);
@@ -106,6 +102,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
         if (screenshot.empty()) return bad("--screenshot: expected a file name");
         if (options.headless) return bad("--screenshot needs the window mode (drop --headless)");
         options.screenshotPath = screenshot;
+    }
+    if (app.count("--record")) {
+        if (record.empty()) return bad("--record: expected a file name");
+        if (options.headless || !options.scriptPath.empty())
+            return bad("--record records a player's session in the window (drop --headless and --script)");
+        options.recordPath = record;
     }
     if (options.headless && options.scriptPath.empty()) return bad("--headless needs --script FILE (or - for standard input)");
     return std::nullopt;

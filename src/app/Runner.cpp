@@ -2,6 +2,7 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -24,6 +25,7 @@
 #include "platform/fpskit.h"
 #include "platform/levels.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
@@ -89,7 +91,7 @@ void CountDeathsOnce() {
 class Session {
 public:
     Session(const AppOptions& options, std::ostream& out, FrameDriver& driver)
-        : options_(options), out_(out), driver_(driver) {}
+        : options_(options), out_(out), driver_(driver), step_(options.step) {}
 
     bool quit() const { return quit_; }
 
@@ -102,6 +104,33 @@ public:
         if (cmd == "boot") {
             need(0, "boot");
             Boot();
+        } else if (cmd == "launch") {
+            need(0, "launch");
+            SceneManager::LoadScene(kFirstScene);
+        } else if (cmd == "step") {
+            need(1, "step S");
+            auto s = ParseFinite(w[1]);
+            if (!s || *s < kMinStep || *s > kMaxStep) Fail("step: expected a number of seconds from 0.0001 to 1, got " + Quote(w[1]));
+            step_ = *s;
+        } else if (cmd == "seed") {
+            need(1, "seed N");
+            auto n = ParseUnsigned(w[1]);
+            if (!n) Fail("seed: expected a whole number of 0 or more, got " + Quote(w[1]));
+            Random::InitState(*n);
+        } else if (cmd == "input") {
+            Input(w);
+        } else if (cmd == "tap") {
+            if (args < 1 || args > 2) Fail("usage: tap PATH [N]");
+            Tap(WidgetAt(w, 1, 2));
+        } else if (cmd == "pick" || cmd == "slide") {
+            if (args < 2 || args > 3) Fail("usage: " + cmd + " PATH VALUE [N]");
+            PickOrSlide(cmd, WidgetAt(w, 1, 3), w[2]);
+        } else if (cmd == "switch-weapon") {
+            need(1, "switch-weapon next|previous");
+            if (w[1] != "next" && w[1] != "previous") Fail("switch-weapon: next or previous, got " + Quote(w[1]));
+            PlayerWeapons* pw = FindPlayerWeapons();
+            if (!pw) Fail("no player weapons in the scene");
+            pw->SwitchWeapon(w[1] == "next");
         } else if (cmd == "scene") {
             need(1, "scene NAME");
             LoadScene(w[1]);
@@ -198,7 +227,7 @@ private:
         in.keyDown = std::move(pendingKey_);
         pendingKey_.clear();
         engine.SetFrameInput(in);
-        driver_.RunFrame(options_.step);
+        driver_.RunFrame(step_);
         gui_.BeginFrame();
         engine.DrawGui(gui_);
         gui_.EndFrame();
@@ -210,7 +239,7 @@ private:
     }
 
     std::int64_t FramesFor(double seconds) const {
-        double frames = std::ceil(seconds / options_.step - 1e-9);
+        double frames = std::ceil(seconds / step_ - 1e-9);
         if (frames > static_cast<double>(kMaxFrames)) Fail("at most " + std::to_string(kMaxFrames) + " frames in one command");
         return static_cast<std::int64_t>(std::max(0.0, frames));
     }
@@ -311,6 +340,96 @@ private:
         }
     }
 
+    // input [N] CONTROL...: N frames (1 by default) with these controls of the player: move X Y, look X Y,
+    // fire (held), fire-down, jump, back, key NAME, unsmoothed.
+    void Input(const std::vector<std::string>& w) {
+        std::size_t i = 1;
+        std::int64_t count = 1;
+        if (i < w.size() && !w[i].empty() && std::isdigit(static_cast<unsigned char>(w[i][0]))) {
+            auto n = ParseInt(w[i]);
+            if (!n || *n < 1 || *n > kMaxFrames) Fail("input: expected a count of frames from 1, got " + Quote(w[i]));
+            count = *n;
+            ++i;
+        }
+        engine::FrameInput in;
+        auto axis = [&](const std::string& control) {
+            if (i + 2 >= w.size()) Fail("input: " + control + " takes X and Y");
+            auto x = ParseFinite(w[i + 1]), y = ParseFinite(w[i + 2]);
+            if (!x || !y || std::abs(*x) > 1e6 || std::abs(*y) > 1e6)
+                Fail("input: " + control + " takes two numbers, got " + Quote(w[i + 1]) + " " + Quote(w[i + 2]));
+            i += 3;
+            return Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+        };
+        while (i < w.size()) {
+            const std::string& c = w[i];
+            if (c == "move") {
+                in.move = axis(c);
+            } else if (c == "look") {
+                in.look = axis(c);
+            } else if (c == "key") {
+                if (i + 1 >= w.size()) Fail("input: key takes a key name");
+                in.keyDown = w[i + 1];
+                i += 2;
+            } else {
+                bool* flag = c == "fire"         ? &in.fireHeld
+                             : c == "fire-down"  ? &in.fireDown
+                             : c == "jump"       ? &in.jumpDown
+                             : c == "back"       ? &in.backKeyDown
+                             : c == "unsmoothed" ? &in.lookUnsmoothed
+                                                 : nullptr;
+                if (!flag) Fail("input: unknown control " + Quote(c) + " (move, look, fire, fire-down, jump, back, key, unsmoothed)");
+                *flag = true;
+                ++i;
+            }
+        }
+        for (std::int64_t k = 0; k < count && !quit_; ++k) {
+            // The frame's back key and key go the way of the `back` and `key` commands' (one of each reaches it).
+            pendingBack_ = pendingBack_ || in.backKeyDown;
+            if (!in.keyDown.empty()) pendingKey_ = in.keyDown;
+            Frame(&in);
+        }
+    }
+
+    // The shown object at the path w[at] holding a widget, the w[indexAt]-th of that path when given.
+    static GameObject* WidgetAt(const std::vector<std::string>& w, std::size_t at, std::size_t indexAt) {
+        std::int64_t index = 0;
+        if (indexAt < w.size()) {
+            auto n = ParseInt(w[indexAt]);
+            if (!n || *n < 0) Fail(w[0] + ": expected the widget's place among those of its path (0 or more), got " + Quote(w[indexAt]));
+            index = *n;
+        }
+        std::vector<GameObject*> found = ShownWidgetObjectsAt(w[at]);
+        if (index >= static_cast<std::int64_t>(found.size()))
+            Fail(w[0] + ": no shown widget at " + Quote(w[at]) + (index > 0 ? " number " + std::to_string(index) : std::string()) +
+                 " (" + std::to_string(found.size()) + " shown)");
+        return found[static_cast<std::size_t>(index)];
+    }
+
+    // A player's tap on the widget: its button, else its toggle (nothing happens when it is not interactable).
+    static void Tap(GameObject* o) {
+        if (auto* b = o->GetComponent<Button>(); b && b->enabled()) b->Tap();
+        else if (auto* t = o->GetComponent<Toggle>(); t && t->enabled()) t->Tap();
+        else if (!o->GetComponent<Button>() && !o->GetComponent<Toggle>()) Fail("tap: " + Quote(o->Path()) + " is no button or toggle");
+    }
+
+    // A player's pick of a drop-down's option, or drag of a slider to a value.
+    static void PickOrSlide(const std::string& cmd, GameObject* o, const std::string& value) {
+        if (cmd == "pick") {
+            auto* d = o->GetComponent<Dropdown>();
+            if (!d) Fail("pick: " + Quote(o->Path()) + " is no drop-down");
+            auto i = ParseInt(value);
+            if (!i || *i < 0 || *i >= static_cast<std::int64_t>(d->options.size()))
+                Fail("pick: a drop-down of " + std::to_string(d->options.size()) + " options, got " + Quote(value));
+            if (d->interactable) d->setValue(static_cast<int>(*i));
+        } else {
+            auto* s = o->GetComponent<Slider>();
+            if (!s) Fail("slide: " + Quote(o->Path()) + " is no slider");
+            auto v = ParseFinite(value);
+            if (!v) Fail("slide: a slider takes a number, got " + Quote(value));
+            if (s->interactable) s->setValue(static_cast<float>(*v));
+        }
+    }
+
     void Pref(const std::string& type, const std::string& key, const std::string& value) {
         auto& prefs = Engine::Instance().Prefs();
         if (type == "int") {
@@ -365,7 +484,7 @@ private:
                      std::to_string(wanted) + ")");
             Frame();
             game += Time::deltaTime();
-            real += options_.step;
+            real += step_;
         }
     }
 
@@ -421,6 +540,7 @@ private:
     HeadlessGui gui_;
     touch::TouchControls touch_;
     StateDumper dumper_;
+    double step_;  // seconds per frame: --step, then the script's `step`
     bool pendingBack_ = false;
     std::string pendingKey_;  // a key that goes down in the next frame, by name
     bool quit_ = false;

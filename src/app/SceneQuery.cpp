@@ -51,12 +51,26 @@ bool BoundTo(const Widget& w, std::string_view handler) {
     return std::find(names.begin(), names.end(), handler) != names.end();
 }
 
-bool TapButtonBoundTo(std::string_view handler) {
+Button* TappableButtonBoundTo(std::string_view handler) {
     for (GameObject* o : engine::Engine::Instance().AllObjects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (auto* b = o->GetComponent<Button>(); b && b->interactable && BoundTo(*b, handler)) return b->Tap();
+        if (auto* b = o->GetComponent<Button>(); b && b->interactable && BoundTo(*b, handler)) return b;
     }
-    return false;
+    return nullptr;
+}
+
+bool TapButtonBoundTo(std::string_view handler) {
+    Button* b = TappableButtonBoundTo(handler);
+    return b && b->Tap();
+}
+
+std::vector<GameObject*> ShownWidgetObjectsAt(std::string_view path) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
+        if (o->destroyed() || !o->activeInHierarchy() || !o->GetComponent<Widget>() || o->Path() != path) continue;
+        out.push_back(o);
+    }
+    return out;
 }
 
 bool AnyButtonBoundTo(std::string_view handler) {

@@ -43,9 +43,14 @@ std::vector<LocationDamage*> HitLocationsOf(const CharacterDamage& enemy);
 
 // Whether a widget's listener names include `handler` exactly.
 bool BoundTo(const Widget& w, std::string_view handler);
+// The first shown, interactable button bound to `handler` (the one TapButtonBoundTo taps), or nullptr.
+Button* TappableButtonBoundTo(std::string_view handler);
 // Taps the first shown, interactable button bound to `handler`; false when there is none or the tap did
 // nothing.
 bool TapButtonBoundTo(std::string_view handler);
+// The shown objects whose path is `path` and that hold a widget, in the engine's order (a path can
+// repeat): the recorded taps, picks and drags name their widget by its path and its place in this list.
+std::vector<GameObject*> ShownWidgetObjectsAt(std::string_view path);
 // Whether any button of the running scene, shown or hidden, is bound to `handler`.
 bool AnyButtonBoundTo(std::string_view handler);
 

@@ -389,11 +389,12 @@ TEST_F(DesktopWindow, WithoutAScriptTheWindowOpensOnTheSplashAndClosesCleanly) {
 // The start of a player's session driven by xdotool: the game runs in the background with its log in
 // "$3"; `waitlog TEXT` waits until the game has logged TEXT, `click X Y` taps a point of the window,
 // `mark TEXT` writes "[test] TEXT" into the log between the game's lines. The session waits for the main
-// menu (its first-run line) before it goes on.
+// menu (its first-run line) before it goes on. With HM_RECORD in the environment the game records the
+// session there (--record).
 const char* const kPlayerPrelude =
     "set -e\n"
     "log=\"$3\"\n"
-    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English 2>>\"$log\" &\n"
+    "SDL_AUDIODRIVER=dummy \"$1\" --data-dir \"$2\" --language English ${HM_RECORD:+--record \"$HM_RECORD\"} 2>>\"$log\" &\n"
     "game=$!\n"
     "win=$(xdotool search --sync --name 'Hundred Missions' | head -1)\n"
     "waitlog() { for i in $(seq 600); do grep -q \"$1\" \"$log\" && return 0; sleep 0.2; done;"
@@ -602,6 +603,91 @@ TEST_F(DesktopWindow, TheKeyboardThrowsAGrenadeInAMission) {
     auto dump = hm::test::RunScript("dump\n", o);
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(dump.Last()["prefs"]["totalGernades"], 2) << dump.Last()["prefs"].dump();
+}
+
+// The last dump printed, with the log lines of the window itself left out: those starting "desktop: "
+// (the OpenGL version, the pointer's capture, the focus, full screen, the sound device) say what the
+// window did around the game, and a headless run has no window.
+nlohmann::json GameState(const std::string& out) {
+    nlohmann::json last;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{') last = nlohmann::json::parse(line);
+    if (last.is_null()) return last;
+    nlohmann::json log = nlohmann::json::array();
+    for (const auto& record : last["log"])
+        if (record.value("text", "").rfind("desktop: ", 0) != 0) log.push_back(record);
+    last["log"] = log;
+    return last;
+}
+
+// Each key of two dumps, compared one by one (a difference names its key).
+void ExpectSameState(const nlohmann::json& expected, const nlohmann::json& actual, const std::string& what) {
+    ASSERT_FALSE(expected.is_null()) << what << ": no dump";
+    ASSERT_FALSE(actual.is_null()) << what << ": no dump";
+    for (const auto& [key, value] : expected.items()) {
+        ASSERT_TRUE(actual.contains(key)) << what << ": no " << key;
+        EXPECT_EQ(value, actual[key]) << what << ": " << key << " differs";
+    }
+    EXPECT_EQ(expected.size(), actual.size()) << what;
+}
+
+TEST_F(DesktopWindow, ARecordedSessionReplaysToTheSameState) {
+    // The keyboard test's mission play recorded with --record: into mission 1 with the mouse, then W, the
+    // mouse's look and fire, G and Escape. The window prints its final state when it closes; the script
+    // replays to the same state headless and in the window, each time from a copy of the store as it was
+    // when the recording started (an empty folder: the first run).
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path data = dir_.path() / "data", start = dir_.path() / "start", session = dir_.path() / "session.txt";
+    fs::create_directories(data);
+    fs::copy(data, start, fs::copy_options::recursive);
+    std::ofstream(dir_.path() / "player.sh")
+        << kPlayerPrelude <<
+           "click 640 465\n"
+           "click 230 173\n"
+           "click 845 425\n"
+           "waitlog 'SHOW Quorvane Video Ad'; sleep 1\n"
+           "click 640 492\n"
+           "click 400 400\n"
+           "click 162 236\n"
+           "waitlog 'Current Level Mission 1'; sleep 3\n"
+           "xdotool keydown w; sleep 1; xdotool keyup w\n"
+           "xdotool mousemove_relative -- 150 0; sleep 0.3\n"
+           "xdotool mousedown 1; sleep 0.6; xdotool mouseup 1\n"
+           "xdotool key g; sleep 2.5\n"
+           "xdotool key Escape; sleep 1\n"
+        << kPlayerEnd;
+    ProcessResult played = Spawn({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "bash", (dir_.path() / "player.sh").string(),
+                                  HM_BINARY, data.string(), (dir_.path() / "game.log").string()},
+                                 {{"HM_RECORD", session.string()}}, dir_.path());
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const nlohmann::json window = GameState(played.out);
+    ASSERT_FALSE(window.is_null()) << "the window printed no final state\n" << played.out;
+    ASSERT_EQ(window["level"], "Mission 1") << "the clicks did not reach mission 1";
+    ASSERT_EQ(window["prefs"]["totalGernades"], 2) << "G threw no grenade";
+    ASSERT_EQ(window["timeScale"], 0.0) << "Escape did not pause";
+
+    // The script holds the player's inputs as the runner's commands.
+    std::ifstream in(session);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"\nlaunch\n", "\ntap ", "move 0 1", "\ninput look ", " fire", " back", "\ndump\n"})
+        EXPECT_NE(script.find(line), std::string::npos) << "no '" << line << "' in\n" << script;
+
+    auto restoreStore = [&] {
+        fs::remove_all(data);
+        fs::copy(start, data, fs::copy_options::recursive);
+    };
+    restoreStore();
+    hm::test::RunOptions o;
+    o.dataDir = data;
+    hm::test::RunResult headless = hm::test::RunScript(script, o);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    ExpectSameState(window, GameState(headless.out), "headless replay");
+
+    restoreStore();
+    ProcessResult replayed = Spawn(WindowCommand(session, data, "English"), kQuietAudio, dir_.path());
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    ExpectSameState(GameState(headless.out), GameState(replayed.out), "replay in the window");
 }
 
 TEST_F(DesktopWindow, AKeyReboundOnTheSettingsPanelDrivesItsControl) {

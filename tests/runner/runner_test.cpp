@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--headless", "--script", "-", "--seed", "-3"}, "--seed"},
                       OptionCase{{"--headless", "--script", "-", "--seed", "twelve"}, "--seed"},
                       OptionCase{{"--headless", "--script", "-", "--frobnicate"}, "--frobnicate"},
+                      // A recording is of a player's session in the window.
+                      OptionCase{{"--headless", "--script", "-", "--record", "session.txt"}, "--record records a player's session"},
+                      OptionCase{{"--script", "-", "--record", "session.txt"}, "--record records a player's session"},
+                      OptionCase{{"--record", ""}, "--record: expected a file name"},
                       OptionCase{{"--headless", "--script", "/nonexistent/script.txt"}, "--script"},
                       OptionCase{{"--headless"}, "--script"},
                       OptionCase{{"--headless", "--script", "-", "--screenshot", "a.png"}, "--screenshot"}));

@@ -480,7 +480,10 @@ bool Canvas::PointerDown(Vec2 p) {
         openDropdown_ = {};
         if (row >= 0 && o && o->activeInHierarchy()) {
             auto* d = o->GetComponent<Dropdown>();
-            if (d && d->interactable) d->setValue(row);
+            if (d && d->interactable) {
+                Tell(Change::Kind::Pick, o, static_cast<float>(row));
+                d->setValue(row);
+            }
         }
         pressed_ = {};
         return true;  // a click while the list is open only picks or closes it
@@ -504,8 +507,10 @@ bool Canvas::PointerUp(Vec2 p) {
     if (!was) return false;
     if (HitTest(p) != was) return true;  // released elsewhere: no click, as on a touch screen
     if (auto* b = was->GetComponent<Button>(); IsShownEnabled(b)) {
+        Tell(Change::Kind::Tap, was);
         b->Tap();
     } else if (auto* t = was->GetComponent<Toggle>(); IsShownEnabled(t)) {
+        Tell(Change::Kind::Tap, was);
         t->Tap();
     } else if (auto* d = was->GetComponent<Dropdown>(); IsShownEnabled(d)) {
         if (d->interactable && !d->options.empty()) openDropdown_ = was;
@@ -521,7 +526,12 @@ void Canvas::DragSlider(Slider& s, Vec2 p) {
     t = std::clamp(t, 0.0f, 1.0f);
     float v = s.minValue + t * (s.maxValue - s.minValue);
     if (s.wholeNumbers) v = std::round(v);
+    Tell(Change::Kind::Slide, s.gameObject(), v);
     s.setValue(v);
+}
+
+void Canvas::Tell(Change::Kind kind, GameObject* object, float value) const {
+    if (onChange) onChange(Change{kind, object, value});
 }
 
 void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {

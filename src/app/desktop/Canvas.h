@@ -2,6 +2,8 @@
 // with Dear ImGui's draw lists, and the mouse standing in for the player's finger on those widgets.
 #pragma once
 
+#include <functional>
+
 #include "app/render/RenderList.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -62,11 +64,20 @@ public:
 
     bool dropdownOpen() const { return static_cast<bool>(openDropdown_); }
 
+    // What the pointer does to a widget, told just before it is done (the window's recording).
+    struct Change {
+        enum class Kind { Tap, Pick, Slide } kind = Kind::Tap;
+        GameObject* object = nullptr;
+        float value = 0.0f;  // the option picked, the slider's value
+    };
+    std::function<void(const Change&)> onChange;
+
 private:
     void DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f);
     void DrawDropdownList(ImDrawList* dl, const Frame& f);
     int DropdownRowAt(Vec2 p) const;
     void DragSlider(Slider& s, Vec2 p);
+    void Tell(Change::Kind kind, GameObject* object, float value = 0.0f) const;
 
     GameObject::Ref hovered_;
     GameObject::Ref pressed_;

@@ -16,11 +16,15 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "app/HeadlessGui.h"
 #include "app/Runner.h"
 #include "app/SceneQuery.h"
+#include "app/ScriptRecorder.h"
+#include "app/StateDump.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
 #include "app/desktop/KeyBindings.h"
@@ -65,6 +69,12 @@ bool MissionRunning() {
     return p && !p->dead() && Time::timeScale() > 0.0f && !MissionMenuShown();
 }
 
+// The game's fixed step: a frame of its frame rate; without one, of 60 frames a second.
+double StepSeconds() {
+    const int target = Device::targetFrameRate();
+    return 1.0 / (target > 0 ? std::clamp(target, 1, 1000) : 60);
+}
+
 // The log line of a change of the pointer's capture, with the rounds of the gun in hand (a click that
 // reached the gun while the pointer was free would show as fewer rounds at the next capture).
 std::string CaptureLine(bool captured) {
@@ -86,8 +96,18 @@ public:
 
     // Gives the open window the size the options ask for (1280x720 unless told otherwise).
     void ApplyWindowSize();
-    // Interactive play until the window closes or the game quits.
+    // Interactive play until the window closes or the game quits: BeginInteractive, RunIteration paced
+    // at the frame rate until it returns false, EndInteractive.
     int RunInteractive();
+    // The first scene, and with --record the script's header. Returns 0, or the exit code of a failure.
+    int BeginInteractive();
+    // One iteration of interactive play: the window's events, the game's frames that are due at the
+    // fixed step of its frame rate (real time accumulates; the game advances in whole steps), and the
+    // drawing of the latest state. False once the window was closed or the game quit.
+    bool RunIteration();
+    // The end of interactive play: with --record the script is completed and the final state dumped
+    // on standard output.
+    void EndInteractive();
     // One frame of the window mode driven by a script.
     void ScriptedFrame(double step);
     bool SaveScreenshot(const std::filesystem::path& file);
@@ -100,6 +120,11 @@ private:
     void AfterFrame();
     void UpdateCapture(bool playerInput);
     void KeyDown(const SDL_KeyboardEvent& k);
+    bool TapBound(std::string_view handler);
+    void RecordWidget(const Canvas::Change& change);
+    void RunStep(double step);
+    engine::FrameInput TakeInput();
+    void Pace(Clock::time_point start);
     void ApplyWindowSettings();
     void RecordFrameTime(Clock::time_point start);
     bool SceneJustSwitched();
@@ -129,6 +154,13 @@ private:
     // The button that was down when the pointer was captured (a click on Resume) fires nothing until let go.
     bool fireHeldOver_ = false;
     std::string keyDownName_;  // the last key that went down, for the key settings
+    // The fixed-step loop: real time not yet run as game steps, the last iteration's start, the step
+    // the recording runs at.
+    double accumulator_ = 0.0;
+    Clock::time_point lastIteration_;
+    bool firstDrawn_ = false;
+    double recordedStep_ = 0.0;
+    app::ScriptRecorder recorder_;
     // Every frame's time (run + draw) and what the world's drawing of it sent.
     struct FrameRecord {
         float ms = 0.0f;
@@ -239,7 +271,9 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
     keyDownName_ = SDL_GetKeyName(k.keysym.sym);
     if (KeyBindings::SettingsWaitForKey()) return;  // the new key of a control, Escape to keep the old one
     if (k.keysym.sym == SDLK_F11) {
-        PlayerPrefs::SetInt(PlayerSettings::kFullscreen, PlayerSettings::Fullscreen() ? 0 : 1);
+        const int fullscreen = PlayerSettings::Fullscreen() ? 0 : 1;
+        if (recorder_.recording()) recorder_.Command({"pref", "int", PlayerSettings::kFullscreen, std::to_string(fullscreen)});
+        PlayerPrefs::SetInt(PlayerSettings::kFullscreen, fullscreen);
         return;
     }
     // The player's key as the game's original key of the same control (the settings' key bindings).
@@ -254,32 +288,60 @@ void App::KeyDown(const SDL_KeyboardEvent& k) {
             jumpDown_ = true;
             break;
         case SDLK_g:
-            app::TapButtonBoundTo(HM_METHOD(WeaponEquipManager, ThrowGrenade).Name());
+            TapBound(HM_METHOD(WeaponEquipManager, ThrowGrenade).Name());
             break;
         case SDLK_h:
-            app::TapButtonBoundTo(HM_METHOD(HealthButton_Script, addhealth).Name());
+            TapBound(HM_METHOD(HealthButton_Script, addhealth).Name());
             break;
         case SDLK_r:
-            if (captured_) app::TapButtonBoundTo(HM_METHOD(MissionHud, Reload).Name());  // the HUD's reload button
+            if (captured_) TapBound(HM_METHOD(MissionHud, Reload).Name());  // the HUD's reload button
             break;
         case SDLK_i:
         case SDLK_TAB:
             // The HUD's weapons button (its panel stops the game and frees the pointer).
-            app::TapButtonBoundTo(HM_METHOD(LevelManager, InventoryButtonPressed).Name());
+            TapBound(HM_METHOD(LevelManager, InventoryButtonPressed).Name());
             break;
         case SDLK_q:
         case SDLK_e: {
             bool right = key == SDLK_e;
             const std::string handler = HM_METHOD(WeaponEquipManager, SwitchWeapon).Name(right);
-            if (!app::TapButtonBoundTo(handler) && !app::AnyButtonBoundTo(handler) && MissionRunning()) {
+            if (!TapBound(handler) && !app::AnyButtonBoundTo(handler) && MissionRunning()) {
                 // A scene without the switch buttons still lets the player change guns.
-                if (PlayerWeapons* pw = app::FindPlayerWeapons()) pw->SwitchWeapon(right);
+                if (PlayerWeapons* pw = app::FindPlayerWeapons()) {
+                    if (recorder_.recording()) recorder_.Command({"switch-weapon", right ? "next" : "previous"});
+                    pw->SwitchWeapon(right);
+                }
             }
             break;
         }
         default:
             break;
     }
+}
+
+// Taps the first shown, interactable button bound to `handler`, as the key of the HUD's button does.
+bool App::TapBound(std::string_view handler) {
+    Button* b = app::TappableButtonBoundTo(handler);
+    if (!b) return false;
+    RecordWidget({Canvas::Change::Kind::Tap, b->gameObject(), 0.0f});
+    return b->Tap();
+}
+
+// A tap, pick or drag as the runner's `tap PATH`, `pick PATH INDEX` or `slide PATH VALUE`, with the
+// widget's place among the shown ones of its path when it is not the first.
+void App::RecordWidget(const Canvas::Change& change) {
+    if (!recorder_.recording() || !change.object) return;
+    const std::string path = change.object->Path();
+    std::vector<std::string> words;
+    switch (change.kind) {
+        case Canvas::Change::Kind::Tap: words = {"tap", path}; break;
+        case Canvas::Change::Kind::Pick: words = {"pick", path, std::to_string(static_cast<int>(change.value))}; break;
+        case Canvas::Change::Kind::Slide: words = {"slide", path, app::ScriptRecorder::Decimal(change.value)}; break;
+    }
+    const std::vector<GameObject*> same = app::ShownWidgetObjectsAt(path);
+    const auto at = std::find(same.begin(), same.end(), change.object) - same.begin();
+    if (at > 0) words.push_back(std::to_string(at));
+    recorder_.Command(words);
 }
 
 void App::ApplyWindowSettings() {
@@ -309,10 +371,12 @@ void App::PumpEvents(bool playerInput) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
                     focused_ = false;
                     Log::Info("desktop: the window lost the focus: app paused");
+                    if (recorder_.recording()) recorder_.Command({"app-pause"});
                     engine::Engine::Instance().SendApplicationPause(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
                     focused_ = true;
                     Log::Info("desktop: the window has the focus again: app resumed");
+                    if (recorder_.recording()) recorder_.Command({"app-resume"});
                     engine::Engine::Instance().SendApplicationPause(false);
                 }
                 break;
@@ -431,65 +495,124 @@ void App::RecordFrameTime(Clock::time_point start) {
 }
 
 int App::RunInteractive() {
-    SceneManager::LoadScene(kFirstScene);
-    auto last = Clock::now();
-    bool first = true;
-    while (!quit_) {
+    if (int rc = BeginInteractive(); rc != app::kExitOk) return rc;
+    while (true) {
         const auto start = Clock::now();
-        float dt = std::chrono::duration<float>(start - last).count();
-        last = start;
-        dt = std::clamp(dt, 1.0f / 1000.0f, 0.1f);  // a stall (a dragged window) is not a leap in game time
-
-        ApplyWindowSettings();
-        PumpEvents(true);
-        if (quit_) break;
-        engine::FrameInput in;
-        if (captured_ && !ImGui::GetIO().WantTextInput) {
-            const Uint8* keys = SDL_GetKeyboardState(nullptr);
-            float x = static_cast<float>(keys_.Held("right", keys) - keys_.Held("left", keys));
-            float y = static_cast<float>(keys_.Held("forward", keys) - keys_.Held("back", keys));
-            in.move = {x, y};
-            in.look = look_;
-            in.lookUnsmoothed = !PlayerSettings::MouseSmoothing();
-            in.fireHeld = !fireHeldOver_ && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
-            in.fireDown = fireDown_;
-            in.jumpDown = jumpDown_;
-        }
-        in.backKeyDown = backDown_;
-        in.keyDown = std::move(keyDownName_);
-        keyDownName_.clear();
-        look_ = {};
-        fireDown_ = jumpDown_ = backDown_ = false;
-        engine::Engine::Instance().SetFrameInput(in);
-        engine::Engine::Instance().RunFrame(dt);
-
-        if (!SceneJustSwitched()) {
-            DrawFrame();
-            if (first && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
-            first = false;
-            Present();
-        }
-        AfterFrame();
-        UpdateCapture(true);
-        RecordFrameTime(start);
-
-        // Frame pacing: the game's target frame rate; without one, the display's rate (a swap that
-        // waits for the display paces itself, and the cap only matters where it does not, as on a
-        // virtual display), else 60.
-        int target = Device::targetFrameRate();
-        if (target <= 0) {
-            SDL_DisplayMode mode{};
-            int refresh = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0
-                              ? mode.refresh_rate
-                              : 0;
-            target = refresh > 0 ? refresh : 60;
-            if (swapInterval_ > 0) target = target + target / 10;
-        }
-        auto period = std::chrono::duration<double>(1.0 / std::clamp(target, 1, 1000));
-        auto wake = start + std::chrono::duration_cast<Clock::duration>(period);
-        if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+        if (!RunIteration()) break;
+        Pace(start);
     }
+    EndInteractive();
     return app::kExitOk;
+}
+
+int App::BeginInteractive() {
+    if (!options_.recordPath.empty()) {
+        std::string error;
+        if (!recorder_.Open(options_.recordPath, &error)) {
+            std::fprintf(stderr, "hundred-missions: --record: %s\n", error.c_str());
+            return app::kExitBadOption;
+        }
+        app::InstallDeathCounter();  // the dump's count of deaths, as a replay's runner keeps it
+        recordedStep_ = StepSeconds();
+        recorder_.Start(recordedStep_, options_.seed, SystemLanguageName(Device::systemLanguage()), options_.dataDir);
+        canvas_.onChange = [this](const Canvas::Change& change) { RecordWidget(change); };
+        gui_.onCommand = [this](const std::vector<std::string>& command) { recorder_.GuiCommand(command); };
+    }
+    SceneManager::LoadScene(kFirstScene);
+    lastIteration_ = Clock::now();
+    accumulator_ = StepSeconds();  // the first iteration runs the first frame
+    return app::kExitOk;
+}
+
+engine::FrameInput App::TakeInput() {
+    engine::FrameInput in;
+    if (captured_ && !ImGui::GetIO().WantTextInput) {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        float x = static_cast<float>(keys_.Held("right", keys) - keys_.Held("left", keys));
+        float y = static_cast<float>(keys_.Held("forward", keys) - keys_.Held("back", keys));
+        in.move = {x, y};
+        in.look = look_;
+        in.lookUnsmoothed = !PlayerSettings::MouseSmoothing();
+        in.fireHeld = !fireHeldOver_ && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+        in.fireDown = fireDown_;
+        in.jumpDown = jumpDown_;
+    }
+    in.backKeyDown = backDown_;
+    in.keyDown = std::move(keyDownName_);
+    keyDownName_.clear();
+    look_ = {};
+    fireDown_ = jumpDown_ = backDown_ = false;
+    return in;
+}
+
+void App::RunStep(double step) {
+    if (recorder_.recording() && step != recordedStep_) {
+        recorder_.Command({"step", app::ScriptRecorder::Decimal(step)});
+        recordedStep_ = step;
+    }
+    engine::FrameInput in = TakeInput();
+    if (recorder_.recording()) recorder_.Frame(in);
+    engine::Engine::Instance().SetFrameInput(in);
+    engine::Engine::Instance().RunFrame(static_cast<float>(step));
+    UpdateCapture(true);
+    if (engine::Engine::Instance().QuitRequested() || Device::quitRequested()) quit_ = true;
+}
+
+bool App::RunIteration() {
+    const auto start = Clock::now();
+    // A stall (a dragged window) is not a leap in game time: at most a tenth of a second is caught up.
+    accumulator_ += std::min(std::chrono::duration<double>(start - lastIteration_).count(), 0.1);
+    lastIteration_ = start;
+
+    ApplyWindowSettings();
+    PumpEvents(true);
+    if (quit_) return false;
+    // The one-frame input (a key, a click, the look's movement) waits for the next step when none is due.
+    for (double step = StepSeconds(); accumulator_ >= step && !quit_; step = StepSeconds()) {
+        accumulator_ -= step;
+        RunStep(step);
+    }
+
+    if (!SceneJustSwitched()) {
+        DrawFrame();
+        if (!firstDrawn_ && !options_.screenshotPath.empty()) SaveScreenshot(options_.screenshotPath);
+        firstDrawn_ = true;
+        Present();
+    }
+    AfterFrame();
+    RecordFrameTime(start);
+    return !quit_;
+}
+
+void App::Pace(Clock::time_point start) {
+    // The iterations' pacing: the game's target frame rate; without one, the display's rate (a swap that
+    // waits for the display paces itself, and the cap only matters where it does not, as on a virtual
+    // display), else 60.
+    int target = Device::targetFrameRate();
+    if (target <= 0) {
+        SDL_DisplayMode mode{};
+        int refresh = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0
+                          ? mode.refresh_rate
+                          : 0;
+        target = refresh > 0 ? refresh : 60;
+        if (swapInterval_ > 0) target = target + target / 10;
+    }
+    auto period = std::chrono::duration<double>(1.0 / std::clamp(target, 1, 1000));
+    auto wake = start + std::chrono::duration_cast<Clock::duration>(period);
+    if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+}
+
+void App::EndInteractive() {
+    if (!recorder_.recording()) return;
+    recorder_.Finish();
+    // The state the script's closing dump replays to (the immediate-mode screens as drawn after the last frame).
+    app::HeadlessGui gui;
+    gui.BeginFrame();
+    engine::Engine::Instance().DrawGui(gui);
+    gui.EndFrame();
+    std::cout << app::StateDumper().Dump(&gui).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
+    std::cout.flush();
 }
 
 void App::ScriptedFrame(double step) {

@@ -11,6 +11,7 @@ void ImGuiScreen::BeginFrame(float uiScale) {
     horizontal_ = 0;
     firstInRow_ = true;
     items_ = 0;
+    fields_ = 0;
     scale_ = uiScale;
 }
 
@@ -49,6 +50,7 @@ bool ImGuiScreen::Button(std::string_view text) {
     std::string label(text);
     bool pressed = ImGui::Button(label.empty() ? " " : label.c_str());
     ImGui::PopID();
+    if (pressed && onCommand) onCommand({"gui-press", label});
     return pressed;
 }
 
@@ -60,7 +62,10 @@ std::string ImGuiScreen::TextField(std::string_view text) {
     ImGui::SetNextItemWidth(220.0f * (scale_ >= 1.25f ? 1.25f : 1.0f));
     ImGui::InputText("##field", buf.data(), buf.size());
     ImGui::PopID();
-    return std::string(buf.data());
+    std::string typed(buf.data());
+    if (typed != text && onCommand) onCommand({"gui-type", std::to_string(fields_), typed});
+    ++fields_;
+    return typed;
 }
 
 void ImGuiScreen::BeginHorizontal() {

@@ -1,8 +1,10 @@
 // The immediate-mode test screens (components' OnGUI) drawn with real Dear ImGui widgets in one window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui.h"
 
@@ -15,6 +17,9 @@ public:
     void EndFrame();
     bool windowOpen() const { return begun_; }
     int itemsThisFrame() const { return items_; }
+    // Told of the player's press of a button and of each change typed into a field, as the runner's
+    // `gui-press LABEL` and `gui-type INDEX TEXT` (the window's recording).
+    std::function<void(const std::vector<std::string>& command)> onCommand;
 
     void Label(std::string_view text) override;
     bool Button(std::string_view text) override;
@@ -28,6 +33,7 @@ private:
     int horizontal_ = 0;
     bool firstInRow_ = true;
     int items_ = 0;
+    int fields_ = 0;
     float scale_ = 1.0f;
 };
 
