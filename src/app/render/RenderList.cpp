@@ -214,7 +214,7 @@ void Gather(RenderList& out) {
     out.Clear();
     const WeaponBehavior* weapon = GatherCamera(out);
     Gatherer g(out);
-    for (const GameObject* root : RootObjects()) g.Visit(*root);
+    ForEachRootObject([&g](const GameObject* root) { g.Visit(*root); });
     g.Finish();
     AddMuzzleStar(out, weapon);
 }
