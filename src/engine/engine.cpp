@@ -520,7 +520,6 @@ void Engine::RunFrame(float realDelta) {
     internal::FadePass();
     internal::ProcessDestroys();
     internal::SceneSwitchIfRequested();
-    internal::CompactNulls(st.components);
     if (st.prefs) st.prefs->MaybeFlush();
     internal::ReapChildren();
     st.inFrame = false;
