@@ -1,8 +1,9 @@
 // The game's frame headless: a mission with 6, 20, 100 and 1,000 enemies alive (brought by the mission's
 // own spawner group from its enemy template, spread over the arena, all of them real AI soldiers closing
 // in on an invulnerable player); the whole of "Mission 15" (its 640 s countdown); and the steady frames
-// of the main menu, the armory, the level map and the pause menu. Every case reports the heap
-// allocations per frame of its measured frames (`allocs_per_frame`).
+// of the main menu, the armory, the level map and the pause menu; and the window's gather pass (the scene
+// turned into a render list) after a mission frame with 20 enemies and the HUD. Every case reports the
+// heap allocations per frame of its measured frames (`allocs_per_frame`).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "alloc_counter.h"
 #include "app/AppOptions.h"
 #include "app/Runner.h"
+#include "app/render/RenderList.h"
 #include "engine/engine.h"
 #include "mission/Cheat_Godmode.h"
 #include "mission/SpawnerGroup.h"
@@ -128,6 +130,29 @@ void BM_MissionFrame(benchmark::State& state) {
 BENCHMARK(BM_MissionFrame)->Arg(6)->Arg(20)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MissionFrame)->Arg(100)->Iterations(300)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MissionFrame)->Arg(1000)->Iterations(60)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// A mission frame with 20 enemies and the HUD, then the gather pass over it into a list kept from frame
+// to frame, as the window does.
+void BM_MissionFrameAndGather(benchmark::State& state) {
+    if (!MissionWithEnemies(state, 20)) return;
+    auto& eng = hm::engine::Engine::Instance();
+    hm::render::RenderList list;
+    for (int i = 0; i < 60; ++i) {  // the lists grow to the scene's size
+        eng.RunFrame(kStep);
+        hm::render::Gather(list);
+    }
+    const long long before = hm::bench::Allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        eng.RunFrame(kStep);
+        hm::render::Gather(list);
+        benchmark::DoNotOptimize(list.meshes.data());
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(hm::bench::Allocations() - before) / static_cast<double>(frames);
+    state.counters["meshes"] = static_cast<double>(list.meshes.size());
+}
+BENCHMARK(BM_MissionFrameAndGather)->Iterations(600)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // The whole countdown of "Mission 15" (640 s, 38,400 frames) with the cheat on and nobody at the
 // controls: the enemies of its spawner group close in and fire until the time runs out.

@@ -366,9 +366,16 @@ void OldestShownTagged(GameObject* o, std::string_view tag, GameObject*& best) {
 }  // namespace
 
 GameObject* FindWithTag(std::string_view tag) {
-    GameObject* best = nullptr;
-    for (GameObject* r : engine::internal::S().roots) OldestShownTagged(r, tag, best);
-    return best;
+    auto& st = engine::internal::S();
+    auto lookup = std::find_if(st.tagLookups.begin(), st.tagLookups.end(), [&](const auto& l) { return l.tag == tag; });
+    if (lookup == st.tagLookups.end()) lookup = st.tagLookups.insert(lookup, {std::string(tag)});
+    if (lookup->epoch != EngineAccess::ShownEpoch() || lookup->nextObjectId != st.nextObjectId) {
+        lookup->found = nullptr;
+        for (GameObject* r : st.roots) OldestShownTagged(r, tag, lookup->found);
+        lookup->epoch = EngineAccess::ShownEpoch();
+        lookup->nextObjectId = st.nextObjectId;
+    }
+    return lookup->found;
 }
 
 namespace {
@@ -397,6 +404,13 @@ std::vector<GameObject*> RootObjects() {
     for (GameObject* r : engine::internal::S().roots)
         if (!r->destroyed()) out.push_back(r);
     return out;
+}
+
+void ForEachRootObject(const std::function<void(GameObject*)>& visit) {
+    const auto& roots = engine::internal::S().roots;
+    const std::uint64_t nextId = engine::internal::S().nextObjectId;
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        if (!roots[i]->destroyed() && EngineAccess::Id(roots[i]) < nextId) visit(roots[i]);
 }
 
 GameObject* MainCamera() { return FindWithTag("MainCamera"); }
@@ -506,7 +520,6 @@ void Engine::RunFrame(float realDelta) {
     internal::FadePass();
     internal::ProcessDestroys();
     internal::SceneSwitchIfRequested();
-    internal::CompactNulls(st.components);
     if (st.prefs) st.prefs->MaybeFlush();
     internal::ReapChildren();
     st.inFrame = false;

@@ -26,6 +26,7 @@ struct EngineAccess {
     static GameObject* NewObject(std::string name);
     static void DeleteObject(GameObject* o) { delete o; }
     static std::uint64_t Id(const GameObject* o) { return o->id_; }
+    static std::uint64_t ShownEpoch() { return GameObject::shownEpoch_; }
     static void SetId(GameObject* o, std::uint64_t id) { o->id_ = id; }
     static std::vector<GameObject*>& Children(GameObject* o) { return o->children_; }
     static void SetParentRaw(GameObject* o, GameObject* p) {
@@ -93,6 +94,14 @@ struct State {
     std::vector<GameObject*> roots;
     std::set<std::uint64_t> kept;
     std::uint64_t nextObjectId = 1;
+    // FindWithTag's answers, each good while no object has been created, shown, hidden, moved in the
+    // tree, destroyed or tagged since.
+    struct TagLookup {
+        std::string tag;
+        GameObject* found = nullptr;
+        std::uint64_t epoch = 0, nextObjectId = 0;
+    };
+    std::vector<TagLookup> tagLookups;
     std::uint64_t nextComponentOrder = 1;
 
     // Components in creation order (null entries are compacted at the end of the frame), those not yet

@@ -5,6 +5,7 @@
 #include "localisation/Localisation.h"
 #include "menus/TextFormat.h"
 #include "platform/levels.h"
+#include "platform/prefs.h"
 #include "platform/timing.h"
 
 namespace hm {
@@ -32,13 +33,18 @@ void LockedMissionNotice::Update() {
 void WorldStarsTotal::Update() {
     auto* label = gameObject()->GetComponent<Text>();
     if (!label) return;
-    int earned = 0, missions = 0;
-    for (const LevelRecord& r : LevelService::ActiveConfiguration().Levels()) {
-        if (r.missionNumber <= 0 || r.world != world) continue;
-        ++missions;
-        for (const char* star : {"star_1", "star_2", "star_3"}) earned += LevelService::GetBool(r.name, star) ? 1 : 0;
+    if (countedWorld_ != world || countedAt_ != PlayerPrefs::ChangeCount() || shown_.empty()) {
+        int earned = 0, missions = 0;
+        for (const LevelRecord& r : LevelService::ActiveConfiguration().Levels()) {
+            if (r.missionNumber <= 0 || r.world != world) continue;
+            ++missions;
+            for (const char* star : {"star_1", "star_2", "star_3"}) earned += LevelService::GetBool(r.name, star) ? 1 : 0;
+        }
+        shown_ = "\u2605 " + std::to_string(earned) + " / " + std::to_string(missions * 3);
+        countedAt_ = PlayerPrefs::ChangeCount();
+        countedWorld_ = world;
     }
-    label->text = "\u2605 " + std::to_string(earned) + " / " + std::to_string(missions * 3);
+    if (label->text != shown_) label->text = shown_;
 }
 
 }  // namespace hm

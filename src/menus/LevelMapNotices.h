@@ -2,6 +2,9 @@
 // the total of stars earned in a world ("★ 12 / 150").
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/object.h"
 #include "platform/ui.h"
 
@@ -28,6 +31,13 @@ public:
     int world = 1;
     void Start() override { Update(); }
     void Update() override;
+
+private:
+    // The line as last worked out, for the world and the store's change count then (counted again when
+    // either moves).
+    std::string shown_;
+    std::uint64_t countedAt_ = 0;
+    int countedWorld_ = 0;
 };
 
 }  // namespace hm

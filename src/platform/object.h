@@ -83,7 +83,10 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t) {
+        tag_ = std::move(t);
+        ++shownEpoch_;
+    }
 
     GameObject* parent() const { return parent_; }
     // Re-parents the object (nullptr: top level of its scene). World position is kept.
@@ -192,7 +195,8 @@ private:
     bool activeSelf_ = true;
     bool destroyed_ = false;
     // activeInHierarchy as last worked out, good while no object has been shown, hidden, moved in the
-    // tree or destroyed since (shownEpoch_ counts those changes).
+    // tree or destroyed since (shownEpoch_ counts those changes, and new tags, which the engine's
+    // remembered tag look-ups go by).
     mutable bool shownCached_ = false;
     mutable std::uint64_t shownAt_ = 0;
     static inline std::uint64_t shownEpoch_ = 1;

@@ -48,6 +48,9 @@ GameObject* FindWithTag(std::string_view tag);
 GameObject* FindByPath(std::string_view path);
 // Top-level objects of the running scene, kept objects included, in creation order.
 std::vector<GameObject*> RootObjects();
+// Calls `visit` for each of those objects in the same order without building a list (for work done every
+// frame). Objects created during the walk are not visited.
+void ForEachRootObject(const std::function<void(GameObject*)>& visit);
 
 // The scene's main camera: the first shown object tagged "MainCamera", or nullptr.
 GameObject* MainCamera();

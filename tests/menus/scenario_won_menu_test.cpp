@@ -92,6 +92,20 @@ TEST(LevelMapScenario, EachWorldShowsItsStarsOutOfThreePerMission) {
     EXPECT_EQ(TextOf(r.dumps[1], "World1Panal/Stars"), "\u2605 4 / 150");
 }
 
+TEST(LevelMapScenario, AStarStoredWhileTheMapIsOpenShowsInTheNextFrame) {
+    const auto r = Play(std::string(kBootToMainMenu) + kOpenLevelMap + "dump\n" +
+                        "pref int \"lvl:Mission 3:star_2\" 1\nframes 1\ndump\n"
+                        "pref int \"lvl:Mission 3:star_2\" 1\npref int \"lvl:Mission 52:star_1\" 1\nframes 1\ndump\n"
+                        "pref-delete-all\nframes 1\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 4u);
+    const char* world1[] = {"\u2605 0 / 150", "\u2605 1 / 150", "\u2605 1 / 150", "\u2605 0 / 150"};
+    const char* world2[] = {"\u2605 0 / 150", "\u2605 0 / 150", "\u2605 1 / 150", "\u2605 0 / 150"};
+    for (std::size_t i = 0; i < r.dumps.size(); ++i) {
+        EXPECT_EQ(TextOf(r.dumps[i], "World1Button/World1Stars"), world1[i]) << "dump " << i;
+        EXPECT_EQ(TextOf(r.dumps[i], "World2Button/World2Stars"), world2[i]) << "dump " << i;
+    }
+}
+
 TEST(LevelMapScenario, AWinCountsInItsWorldsTotal) {
     test::TempDir dir;
     const auto win = RunScript("scene \"Mission 1\"\nseconds 0.3\nkill 5\nseconds 1.5\ndump\n", test::In(dir));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -76,6 +78,25 @@ bool MakeInstance(const MeshRenderer& mr, MeshInstance* out) {
     return true;
 }
 
+// Which of the kinds the gather pass reads a component is, found out once for each component class
+// (the casts go through the class tree; the scene holds a few dozen classes and thousands of components).
+enum class Kind : std::uint8_t { Other, Mesh, Light, Label, Picture, Player, Fade };
+
+Kind KindOf(const Component& c) {
+    static std::unordered_map<const std::type_info*, Kind> known;
+    const std::type_info* type = &typeid(c);
+    if (auto it = known.find(type); it != known.end()) return it->second;
+    const Kind k = dynamic_cast<const MeshRenderer*>(&c)     ? Kind::Mesh
+                   : dynamic_cast<const SceneLight*>(&c)     ? Kind::Light
+                   : dynamic_cast<const TextMesh*>(&c)       ? Kind::Label
+                   : dynamic_cast<const Image*>(&c)          ? Kind::Picture
+                   : dynamic_cast<const FPSPlayer*>(&c)      ? Kind::Player
+                   : dynamic_cast<const LevelLoadFade*>(&c)  ? Kind::Fade
+                                                             : Kind::Other;
+    known.emplace(type, k);
+    return k;
+}
+
 class Gatherer {
 public:
     explicit Gatherer(RenderList& out) : out_(out) {}
@@ -85,21 +106,29 @@ public:
         for (const auto& c : o.components()) {
             if (!c->enabled()) continue;
             Component* comp = c.get();
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-                MeshInstance m;
-                if (MakeInstance(*mr, &m)) out_.meshes.push_back(m);
-            } else if (auto* light = dynamic_cast<SceneLight*>(comp)) {
-                if (!light_) light_ = light;
-            } else if (auto* tm = dynamic_cast<TextMesh*>(comp)) {
-                Vec2 at;
-                if (out_.hasCamera && ProjectToCanvas(out_.camera, ToGlm(o.position()), &at))
-                    out_.ui.labels.push_back({tm, at});
-            } else if (auto* img = dynamic_cast<Image*>(comp); img && img->sprite == "crosshair") {
-                out_.ui.sceneCrosshair = true;
-            } else if (auto* pl = dynamic_cast<FPSPlayer*>(comp)) {
-                if (!player_) player_ = pl;
-            } else if (auto* fd = dynamic_cast<LevelLoadFade*>(comp)) {
-                fade_ = fd;
+            switch (KindOf(*comp)) {
+                case Kind::Mesh: {
+                    MeshInstance m;
+                    if (MakeInstance(*static_cast<MeshRenderer*>(comp), &m)) out_.meshes.push_back(m);
+                    break;
+                }
+                case Kind::Light:
+                    if (!light_) light_ = static_cast<SceneLight*>(comp);
+                    break;
+                case Kind::Label: {
+                    Vec2 at;
+                    if (out_.hasCamera && ProjectToCanvas(out_.camera, ToGlm(o.position()), &at))
+                        out_.ui.labels.push_back({static_cast<TextMesh*>(comp), at});
+                    break;
+                }
+                case Kind::Picture:
+                    if (static_cast<Image*>(comp)->sprite == "crosshair") out_.ui.sceneCrosshair = true;
+                    break;
+                case Kind::Player:
+                    if (!player_) player_ = static_cast<FPSPlayer*>(comp);
+                    break;
+                case Kind::Fade: fade_ = static_cast<LevelLoadFade*>(comp); break;
+                case Kind::Other: break;
             }
         }
         if (o.hasRect) out_.ui.widgets.push_back(&o);
@@ -216,7 +245,7 @@ void Gather(RenderList& out) {
     const WeaponBehavior* weapon = GatherCamera(out);
     GatherFight(out);
     Gatherer g(out);
-    for (const GameObject* root : RootObjects()) g.Visit(*root);
+    ForEachRootObject([&g](const GameObject* root) { g.Visit(*root); });
     g.Finish();
     AddMuzzleStar(out, weapon);
 }
