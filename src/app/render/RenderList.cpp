@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -54,6 +55,7 @@ bool MakeInstance(const MeshRenderer& mr, MeshInstance* out) {
     out->emissive = mr.emissive;
     out->flash = mr.FlashAmount();
     out->mesh = mr.primitive;
+    out->material = mr.material;
 
     std::uint8_t flags = 0;
     if (mr.viewModel) flags |= kViewLayer;
@@ -197,6 +199,7 @@ void AddMuzzleStar(RenderList& out, const WeaponBehavior* weapon) {
 
 void RenderList::Clear() {
     hasCamera = false;
+    quality = 0;
     camera = ViewCamera{};
     sun = Sun{};
     lights.clear();
@@ -212,6 +215,7 @@ void RenderList::Clear() {
 
 void Gather(RenderList& out) {
     out.Clear();
+    out.quality = Device::qualityLevel();
     const WeaponBehavior* weapon = GatherCamera(out);
     Gatherer g(out);
     for (const GameObject* root : RootObjects()) g.Visit(*root);
