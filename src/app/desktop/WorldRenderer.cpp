@@ -68,6 +68,10 @@ glm::mat4 LightViewProj(const render::ViewCamera& cam, const glm::vec3& ld, glm:
 const char* const kGlslHeader = "#version 330 core\n";
 // The precision of the samplers, which OpenGL ES wants said (it does no harm here).
 const char* const kFsPrecision = "precision highp float;\nprecision mediump sampler2DArray;\nprecision highp sampler2DShadow;\n";
+// The shapes' shader comes in variants, with the surface textures and the sun's depth map compiled in or
+// out (a software renderer runs both sides of a branch, so what a level leaves off must not be there).
+const char* const kVariantDefines[4] = {"", "#define TEXTURED 1\n", "#define SHADOW_MAP 1\n",
+                                        "#define TEXTURED 1\n#define SHADOW_MAP 1\n"};
 
 // Per-vertex position and normal, per-instance model matrix, colour and looks (emissive, flash, grid).
 const char* const kShapeVs = R"(
@@ -112,12 +116,14 @@ flat in vec4 vColor;
 flat in vec3 vLook;
 flat in vec4 vSurface;     // texture layer (-1: none), metres a tile, kind (1 box, 2 floor), shine
 flat in vec3 vHalf;
+#ifdef TEXTURED
 uniform sampler2DArray uSurfaces;
-uniform float uTextured;   // 0: flat colours
+#endif
+#ifdef SHADOW_MAP
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
-uniform float uShadowMapped;
 uniform float uShadowTexel;
+#endif
 uniform vec3 uToSun;       // normalised, towards the sun
 uniform vec3 uFillDir;     // normalised, the bounce light from the side away from the sun
 uniform vec3 uLightColor;
@@ -138,7 +144,8 @@ void main() {
     vec3 v = toEye / max(dist, 1e-6);
     vec3 base = vColor.rgb;
     float shine = vSurface.w;
-    if (uTextured > 0.5 && vSurface.x >= 0.0) {
+#ifdef TEXTURED
+    {
         // Box-projected in the world along the face's main axis, so a long wall repeats its texture
         // instead of stretching it; the height's slope on screen tilts the normal into small bumps.
         vec3 an = abs(n);
@@ -153,6 +160,7 @@ void main() {
         vec3 grad = sign(det) * (dFdx(hgt) * r1 + dFdy(hgt) * r2);
         n = normalize(abs(det) * n - grad);
     }
+#endif
     if (vSurface.z > 0.5 && vSurface.z < 1.5) {
         // A box's edges a little darker, as worn and shaded corners are.
         vec3 e = vHalf - abs(vLocal);
@@ -161,7 +169,8 @@ void main() {
     }
     if (vSurface.z < 1.5) base *= mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y));  // dark where it meets the floor
     float diff = max(dot(n, l), 0.0);
-    if (uShadowMapped > 0.5) {
+#ifdef SHADOW_MAP
+    {
         vec4 lp = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.06, 1.0);
         vec3 c = lp.xyz * 0.5 + 0.5;
         if (all(lessThan(abs(c.xy - 0.5), vec2(0.5)))) {
@@ -171,6 +180,7 @@ void main() {
             diff *= lit * 0.25;
         }
     }
+#endif
     // The sky lights faces that look up more than those that look down.
     float hemi = 0.72 + 0.28 * n.y;
     // The weak bounce light keeps the shape of faces in shade.
@@ -182,7 +192,8 @@ void main() {
     s2 *= s2;
     s2 *= s2;
     float specular = s2 * s2 * shine * diff;  // the 32nd power
-    if (vLook.z > 0.5 && (uTextured < 0.5 || vSurface.x < 0.0)) {
+#ifndef TEXTURED
+    if (vLook.z > 0.5) {
         // Floors and walls get a faint 2 m tiling so that distance and motion read.
         vec3 an = abs(n);
         vec2 uv = (an.y > 0.5 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy)) / 2.0;
@@ -192,6 +203,7 @@ void main() {
         float near = clamp(1.0 - dist / 70.0, 0.0, 1.0);
         base *= (0.94 + 0.06 * checker * near) * (1.0 - 0.18 * line * near);
     }
+#endif
     vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill)) + uLightColor * specular;
     lit += base * uPointColor * max(0.0, 1.0 - length(uPointPos - vWorld) / uPointRange);
     vec3 col = mix(lit, base, emissive);
@@ -282,10 +294,10 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* body, std::string* error) {
+unsigned Compile(unsigned type, const char* body, const char* defines, std::string* error) {
     unsigned s = glCreateShader(type);
-    const char* parts[3] = {kGlslHeader, type == GL_FRAGMENT_SHADER ? kFsPrecision : "", body};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* parts[4] = {kGlslHeader, type == GL_FRAGMENT_SHADER ? kFsPrecision : "", defines, body};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -299,10 +311,10 @@ unsigned Compile(unsigned type, const char* body, std::string* error) {
     return s;
 }
 
-unsigned Link(const char* vs, const char* fs, std::string* error) {
-    unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
+unsigned Link(const char* vs, const char* fs, std::string* error, const char* defines = "") {
+    unsigned v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -472,40 +484,41 @@ struct Frustum {
 WorldRenderer::~WorldRenderer() { Shutdown(); }
 
 bool WorldRenderer::Init(std::string* error) {
-    program_ = Link(kShapeVs, kShapeFs, error);
-    shadowProgram_ = program_ ? Link(kShadowVs, kShadowFs, error) : 0;
+    bool linked = true;
+    for (int v = 0; v < 4 && linked; ++v) {
+        shapes_[v].id = Link(kShapeVs, kShapeFs, error, kVariantDefines[v]);
+        linked = shapes_[v].id != 0;
+    }
+    shadowProgram_ = linked ? Link(kShadowVs, kShadowFs, error) : 0;
     skyProgram_ = shadowProgram_ ? Link(kSkyVs, kSkyFs, error) : 0;
     depthProgram_ = skyProgram_ ? Link(kDepthVs, kDepthFs, error) : 0;
     if (!depthProgram_) {
-        glDeleteProgram(program_);
+        for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
         glDeleteProgram(shadowProgram_);
         glDeleteProgram(skyProgram_);
         return false;
     }
-    auto U = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    uViewProj_ = U("uViewProj");
-    uToSun_ = U("uToSun");
-    uFillDir_ = U("uFillDir");
-    uLightColor_ = U("uLightColor");
-    uAmbient_ = U("uAmbient");
-    uFogColor_ = U("uFogColor");
-    uInvFogDist_ = U("uInvFogDist");
-    uEye_ = U("uEye");
-    uPointPos_ = U("uPointPos");
-    uPointColor_ = U("uPointColor");
-    uPointRange_ = U("uPointRange");
-    uSurfaces_ = U("uSurfaces");
-    uTextured_ = U("uTextured");
-    uShadowMap_ = U("uShadowMap");
-    uLightViewProj_ = U("uLightViewProj");
-    uShadowMapped_ = U("uShadowMapped");
-    uShadowTexel_ = U("uShadowTexel");
-    dLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
-    glUseProgram(program_);
-    glUniform1i(uSurfaces_, 0);
-    glUniform1i(uShadowMap_, 1);
-    glUniform1f(uShadowTexel_, 0.75f / static_cast<float>(kShadowMapSize));
+    for (ShapeProgram& sp : shapes_) {
+        auto U = [&](const char* n) { return glGetUniformLocation(sp.id, n); };
+        sp.viewProj = U("uViewProj");
+        sp.toSun = U("uToSun");
+        sp.fillDir = U("uFillDir");
+        sp.lightColor = U("uLightColor");
+        sp.ambient = U("uAmbient");
+        sp.fogColor = U("uFogColor");
+        sp.invFogDist = U("uInvFogDist");
+        sp.eye = U("uEye");
+        sp.pointPos = U("uPointPos");
+        sp.pointColor = U("uPointColor");
+        sp.pointRange = U("uPointRange");
+        sp.lightViewProj = U("uLightViewProj");
+        glUseProgram(sp.id);
+        glUniform1i(U("uSurfaces"), 0);
+        glUniform1i(U("uShadowMap"), 1);
+        glUniform1f(U("uShadowTexel"), 0.75f / static_cast<float>(kShadowMapSize));
+    }
     glUseProgram(0);
+    dLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
     hViewProj_ = H("uViewProj");
     hFlatten_ = H("uFlatten");
@@ -589,7 +602,7 @@ void WorldRenderer::Shutdown() {
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteProgram(program_);
+    for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
@@ -607,20 +620,23 @@ void WorldRenderer::Shutdown() {
 
 void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches) {
     batches.clear();
+    // A batch is one mesh drawn with or without the surface textures.
+    auto kind = [&](const Sorted& s) { return s.mesh * 2 + (Textured(*s.m) ? 1 : 0); };
     if (groupByMesh) {
         // Meshes in the order of their nearest shape, each mesh's shapes still front to back.
-        int rank[kPrimitives * kDetailLevels];
+        int rank[kPrimitives * kDetailLevels * 2];
         std::fill(std::begin(rank), std::end(rank), -1);
         int next = 0;
         for (const Sorted& s : shapes)
-            if (rank[s.mesh] < 0) rank[s.mesh] = next++;
+            if (rank[kind(s)] < 0) rank[kind(s)] = next++;
         std::sort(shapes.begin(), shapes.end(), [&](const Sorted& a, const Sorted& b) {
-            return rank[a.mesh] != rank[b.mesh] ? rank[a.mesh] < rank[b.mesh] : a.key < b.key;
+            return rank[kind(a)] != rank[kind(b)] ? rank[kind(a)] < rank[kind(b)] : a.key < b.key;
         });
     }
     for (const Sorted& s : shapes) {
-        if (batches.empty() || batches.back().mesh != s.mesh)
-            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0});
+        const bool textured = Textured(*s.m);
+        if (batches.empty() || batches.back().mesh != s.mesh || batches.back().textured != textured)
+            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0, textured});
         ++batches.back().count;
         const MeshInstance& m = *s.m;
         Instance in;
@@ -642,8 +658,13 @@ void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, st
     }
 }
 
-void WorldRenderer::DrawBatches(const std::vector<Batch>& batches) {
+void WorldRenderer::DrawBatches(const std::vector<Batch>& batches, bool shapes) {
+    unsigned used = 0;
     for (const Batch& b : batches) {
+        if (shapes && frameShapes_[b.textured]->id != used) {
+            used = frameShapes_[b.textured]->id;
+            glUseProgram(used);
+        }
         const Mesh& mesh = MeshOf(b.mesh);
         glBindVertexArray(mesh.vao);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
@@ -659,6 +680,8 @@ void WorldRenderer::DrawBatches(const std::vector<Batch>& batches) {
         triangles_ += static_cast<long>(mesh.indexCount / 3) * b.count;
     }
 }
+
+int WorldRenderer::textureSize() const { return textureLevel_ < 0 ? 0 : kSurfaceTextureSize >> textureLevel_; }
 
 void WorldRenderer::ApplyQuality(const render::QualityOptions& q) {
     if (q.textureLevel == textureLevel_) return;
@@ -721,7 +744,7 @@ void WorldRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(dLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    DrawBatches(mapBatches_);
+    DrawBatches(mapBatches_, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -759,6 +782,18 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     const bool mapped = sunShadows && quality.shadows == render::ShadowMode::Mapped;
     glm::vec3 focus(0.0f);
     const glm::mat4 lightViewProj = mapped ? LightViewProj(cam, ld, &focus) : glm::mat4(1.0f);
+    texturing_ = quality.textureLevel >= 0;
+    const int variant = mapped ? 2 : 0;
+    frameShapes_[0] = &shapes_[variant];
+    frameShapes_[1] = &shapes_[variant + (texturing_ ? 1 : 0)];
+    // Sets the uniforms of the frame's shape shaders, each once.
+    auto forShapes = [&](auto&& set) {
+        for (int k = 0; k < 2; ++k)
+            if (k == 0 || frameShapes_[1] != frameShapes_[0]) {
+                glUseProgram(frameShapes_[k]->id);
+                set(*frameShapes_[k]);
+            }
+    };
     // The sun's shadows: points flattened onto the floor along the sunlight.
     glm::mat4 flatten(1.0f);
     if (shadows) {
@@ -853,29 +888,28 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 toSun = -ld, fillDir = glm::normalize(glm::vec3(ld.x, 0.35f, ld.z));
-    glUniform3f(uToSun_, toSun.x, toSun.y, toSun.z);
-    glUniform3f(uFillDir_, fillDir.x, fillDir.y, fillDir.z);
-    glUniform3f(uLightColor_, sun.color.r, sun.color.g, sun.color.b);
-    glUniform3f(uAmbient_, sun.ambient.r, sun.ambient.g, sun.ambient.b);
-    glUniform3f(uFogColor_, fog.r, fog.g, fog.b);
     const float invFogDist = 1.0f / std::max(sun.fogDistance * quality.fogScale, 1.0f);
-    glUniform1f(uInvFogDist_, invFogDist);
-    glUniform3f(uEye_, cam.eye.x, cam.eye.y, cam.eye.z);
     // The strongest point light (today the only one: the flash of the gun in hand).
     const render::PointLight* point = nullptr;
     for (const render::PointLight& p : list.lights)
         if (!point || p.color.r + p.color.g + p.color.b > point->color.r + point->color.g + point->color.b) point = &p;
     const render::PointLight none{cam.eye, Color{0, 0, 0, 1}, 1.0f};
     if (!point) point = &none;
-    glUniform3f(uPointPos_, point->position.x, point->position.y, point->position.z);
-    glUniform3f(uPointColor_, point->color.r, point->color.g, point->color.b);
-    glUniform1f(uPointRange_, std::max(point->range, 0.01f));
-    glUniform1f(uTextured_, quality.textureLevel >= 0 ? 1.0f : 0.0f);
-    glUniform1f(uShadowMapped_, mapped ? 1.0f : 0.0f);
-    glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    forShapes([&](const ShapeProgram& sp) {
+        glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(sp.toSun, toSun.x, toSun.y, toSun.z);
+        glUniform3f(sp.fillDir, fillDir.x, fillDir.y, fillDir.z);
+        glUniform3f(sp.lightColor, sun.color.r, sun.color.g, sun.color.b);
+        glUniform3f(sp.ambient, sun.ambient.r, sun.ambient.g, sun.ambient.b);
+        glUniform3f(sp.fogColor, fog.r, fog.g, fog.b);
+        glUniform1f(sp.invFogDist, invFogDist);
+        glUniform3f(sp.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+        glUniform3f(sp.pointPos, point->position.x, point->position.y, point->position.z);
+        glUniform3f(sp.pointColor, point->color.r, point->color.g, point->color.b);
+        glUniform1f(sp.pointRange, std::max(point->range, 0.01f));
+        glUniformMatrix4fv(sp.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    });
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTex_);
     glActiveTexture(GL_TEXTURE1);
@@ -899,8 +933,10 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     const glm::mat4 vmViewProj = vmProj * glm::rotate(glm::mat4(1.0f), kick, glm::vec3(1, 0, 0)) * viewM;
     auto viewLayer = [&](bool on) {
         glDepthRangef(on ? 0.0f : kViewLayerDepth, on ? kViewLayerDepth : 1.0f);
-        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(on ? vmViewProj : viewProj));
-        glUniform1f(uInvFogDist_, on ? 1e-6f : invFogDist);  // no fog on the gun
+        forShapes([&](const ShapeProgram& sp) {
+            glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(on ? vmViewProj : viewProj));
+            glUniform1f(sp.invFogDist, on ? 1e-6f : invFogDist);  // no fog on the gun
+        });
     };
     if (!viewBatches_.empty()) {
         viewLayer(true);
@@ -936,10 +972,9 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
-        DrawBatches(shadowBatches_);
+        DrawBatches(shadowBatches_, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
-        glUseProgram(program_);
     }
     glDisable(GL_STENCIL_TEST);
 
@@ -963,7 +998,6 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls_;
         ++triangles_;
-        glUseProgram(program_);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
     }

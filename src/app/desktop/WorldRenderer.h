@@ -42,6 +42,8 @@ public:
     int quality() const { return quality_; }
     int drawnWidth() const { return drawnW_; }
     int drawnHeight() const { return drawnH_; }
+    // The texels a side of the surfaces' finest mip level sampled (0: flat colours).
+    int textureSize() const;
 
     // Meshes of each primitive from coarse to fine; the one used follows the shape's size on screen.
     static constexpr int kDetailLevels = 3;
@@ -62,6 +64,13 @@ private:
     struct Batch {
         int mesh = 0;  // primitive * kDetailLevels + level
         int first = 0, count = 0;
+        bool textured = false;
+    };
+    // The shapes' shader of one variant (Init builds all four) and its uniforms.
+    struct ShapeProgram {
+        unsigned id = 0;
+        int viewProj = -1, toSun = -1, fillDir = -1, lightColor = -1, ambient = -1, fogColor = -1, invFogDist = -1,
+            eye = -1, pointPos = -1, pointColor = -1, pointRange = -1, lightViewProj = -1;
     };
     struct Sorted {
         float key;
@@ -75,7 +84,10 @@ private:
     // one batch per mesh (meshes in the order of their first shape, each mesh's shapes in their order);
     // else one per run of a mesh, keeping the shapes' order.
     void AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches);
-    void DrawBatches(const std::vector<Batch>& batches);
+    // Draws the batches with the current program, or with `shapes` each with the frame's shader for it.
+    void DrawBatches(const std::vector<Batch>& batches, bool shapes = true);
+    // Whether a shape is drawn with the surface textures this frame.
+    bool Textured(const render::MeshInstance& m) const { return texturing_ && m.material != Material::Plain; }
     // Points the framebuffer the world is drawn in at one of `size` with `samples` (0: the window's own
     // when the size is the view's and no samples are asked for); resolves it into the view in Present.
     void UseTarget(const PixelRect& view, int width, int height, int samples);
@@ -84,7 +96,10 @@ private:
     void DrawShadowMap(const glm::mat4& lightViewProj);
     void ApplyQuality(const render::QualityOptions& q);
 
-    unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0;
+    ShapeProgram shapes_[4];  // by textured (1) | shadow-mapped (2)
+    const ShapeProgram* frameShapes_[2] = {&shapes_[0], &shapes_[0]};  // this frame's: plain, textured
+    bool texturing_ = false;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0;
     unsigned surfaceTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
@@ -96,10 +111,7 @@ private:
     bool ready_ = false;
 
     // Uniform locations.
-    int uViewProj_ = -1, uToSun_ = -1, uFillDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-        uInvFogDist_ = -1, uEye_ = -1, uPointPos_ = -1,
-        uPointColor_ = -1, uPointRange_ = -1, uSurfaces_ = -1, uTextured_ = -1, uShadowMap_ = -1,
-        uLightViewProj_ = -1, uShadowMapped_ = -1, uShadowTexel_ = -1, dLightViewProj_ = -1;
+    int dLightViewProj_ = -1;
     int hViewProj_ = -1, hFlatten_ = -1, hEye_ = -1, hFogColor_ = -1, hInvFogDist_ = -1, hColor_ = -1;
     int sF_ = -1, sR_ = -1, sU_ = -1, sHorizon_ = -1, sZenith_ = -1, sSun_ = -1, sSunColor_ = -1;
 
