@@ -38,6 +38,7 @@ TEST(QualityTable, NoOptionFallsAsTheLevelRises) {
         EXPECT_GE(Detail(higher), Detail(lower));
         EXPECT_GE(higher.fogScale, lower.fogScale);
         EXPECT_GE(higher.samples, lower.samples);
+        EXPECT_GE(higher.meshDetail, lower.meshDetail);
     }
 }
 
@@ -53,6 +54,7 @@ TEST(QualityTable, TheLowestIsTheCheapestAndTheHighestTheRichest) {
     EXPECT_EQ(high.textureLevel, 0);
     EXPECT_FLOAT_EQ(high.renderScale, 1.0f);
     EXPECT_GT(high.samples, 0);
+    EXPECT_EQ(high.meshDetail, 2);
     // Multisampled pictures are resolved at their own size: only full-size levels ask for samples.
     for (const QualityOptions& q : kQualityLevels) {
         if (q.samples > 0) {

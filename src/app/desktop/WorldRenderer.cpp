@@ -87,11 +87,13 @@ layout(location = 8) in vec4 iSurface;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec3 vLocal;
 flat out vec4 vColor;
 flat out vec3 vLook;
+#ifdef TEXTURED
+out vec3 vLocal;
 flat out vec4 vSurface;
 flat out vec3 vHalf;
+#endif
 void main() {
     vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -100,10 +102,12 @@ void main() {
     vNormal = a * (aNormal.x / dot(a, a)) + b * (aNormal.y / dot(b, b)) + c * (aNormal.z / dot(c, c));
     vColor = iColor;
     vLook = iLook.xyz;
+#ifdef TEXTURED
     vSurface = iSurface;
     // A box's point and half size in metres along its own axes, for the darkening of its edges.
     vHalf = 0.5 * vec3(length(a), length(b), length(c));
     vLocal = aPos * 2.0 * vHalf;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -111,12 +115,12 @@ void main() {
 const char* const kShapeFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-in vec3 vLocal;
 flat in vec4 vColor;
 flat in vec3 vLook;
-flat in vec4 vSurface;     // texture layer (-1: none), metres a tile, kind (1 box, 2 floor), shine
-flat in vec3 vHalf;
 #ifdef TEXTURED
+in vec3 vLocal;
+flat in vec4 vSurface;     // texture layer, metres a tile, kind (1 box, 2 floor), shine
+flat in vec3 vHalf;
 uniform sampler2DArray uSurfaces;
 #endif
 #ifdef SHADOW_MAP
@@ -143,8 +147,10 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-6);
     vec3 base = vColor.rgb;
+#ifndef TEXTURED
+    float shine = 0.18;
+#else
     float shine = vSurface.w;
-#ifdef TEXTURED
     {
         // Box-projected in the world along the face's main axis, so a long wall repeats its texture
         // instead of stretching it; the height's slope on screen tilts the normal into small bumps.
@@ -160,7 +166,6 @@ void main() {
         vec3 grad = sign(det) * (dFdx(hgt) * r1 + dFdy(hgt) * r2);
         n = normalize(abs(det) * n - grad);
     }
-#endif
     if (vSurface.z > 0.5 && vSurface.z < 1.5) {
         // A box's edges a little darker, as worn and shaded corners are.
         vec3 e = vHalf - abs(vLocal);
@@ -168,6 +173,7 @@ void main() {
         base *= mix(0.72, 1.0, smoothstep(0.0, 0.12, edge));
     }
     if (vSurface.z < 1.5) base *= mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y));  // dark where it meets the floor
+#endif
     float diff = max(dot(n, l), 0.0);
 #ifdef SHADOW_MAP
     {
@@ -689,6 +695,9 @@ void WorldRenderer::ApplyQuality(const render::QualityOptions& q) {
     // Lower detail starts the texture at a coarser mip level (flat colours leave it unsampled).
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTex_);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BASE_LEVEL, std::max(0, q.textureLevel));
+    // Below full detail one mip level a lookup (half the texel reads) instead of a blend of two.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER,
+                    q.textureLevel > 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
@@ -813,7 +822,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     auto level = [&](const MeshInstance& m, float dist) {
         if (!HasDetailLevels(m.mesh)) return 0;
         const float pixels = m.radius * pixelsPerUnitAtOne / std::max(dist, 0.01f);
-        return pixels < 20.0f ? 0 : pixels < 80.0f ? 1 : 2;
+        return std::min(quality.meshDetail, pixels < 20.0f ? 0 : pixels < 80.0f ? 1 : 2);
     };
     for (const MeshInstance& m : list.meshes) {
         const int prim = static_cast<int>(m.mesh) * kDetailLevels;

@@ -19,15 +19,16 @@ struct QualityOptions {
     int effectBudget;    // effects alive at once (impacts, smoke, debris); the oldest give way
     float fogScale;      // times the arena's fog distance
     int samples;         // multisampling (0: none)
+    int meshDetail;      // the finest of the round shapes' meshes used (0 coarse .. 2 fine)
 };
 
 inline constexpr std::array<QualityOptions, 6> kQualityLevels{{
-    {0.50f, ShadowMode::Off, -1, 16, 0.75f, 0},       // Very Low
-    {0.67f, ShadowMode::Flattened, 2, 32, 0.85f, 0},  // Low
-    {0.80f, ShadowMode::Flattened, 1, 64, 1.00f, 0},  // Medium (the first run's choice)
-    {1.00f, ShadowMode::Flattened, 0, 96, 1.00f, 2},  // High
-    {1.00f, ShadowMode::Mapped, 0, 128, 1.10f, 4},    // Very High
-    {1.00f, ShadowMode::Mapped, 0, 192, 1.20f, 4},    // Ultra
+    {0.50f, ShadowMode::Off, -1, 16, 0.75f, 0, 1},       // Very Low
+    {0.60f, ShadowMode::Flattened, 2, 32, 0.85f, 0, 2},  // Low
+    {0.70f, ShadowMode::Flattened, 1, 64, 1.00f, 0, 2},  // Medium (the first run's choice)
+    {1.00f, ShadowMode::Flattened, 0, 96, 1.00f, 2, 2},  // High
+    {1.00f, ShadowMode::Mapped, 0, 128, 1.10f, 4, 2},    // Very High
+    {1.00f, ShadowMode::Mapped, 0, 192, 1.20f, 4, 2},    // Ultra
 }};
 
 // The options of a quality level (out-of-range levels clamp to the nearest one).
