@@ -1,5 +1,6 @@
-// Frame time of the window mode in a mission with 20 enemies, in a window of 1280x720 or the size given
-// (`bench_desktop_frame_bench [FRAMES] [WIDTHxHEIGHT]`). Run it under a display at least that large (for
+// Frame time of the window mode in a mission with 20 enemies, in a window of 1280x720 or the size given,
+// at a graphics quality level (`bench_desktop_frame_bench [FRAMES] [WIDTHxHEIGHT] [QUALITY]`, 0 Very Low
+// to 5 Ultra; without it 2, the first run's choice). Run it under a display at least that large (for
 // example `xvfb-run -a -s "-screen 0 1920x1080x24" build-test/bench_desktop_frame_bench 600 1920x1080`);
 // it prints the median and 90th percentile of the window's frame time (one engine frame plus its
 // drawing) and the world's draw calls and triangles a frame.
@@ -20,6 +21,7 @@
 #include "engine/engine.h"
 #include "mission/Cheat_Godmode.h"
 #include "platform/effects.h"
+#include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     if (argc > 2 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 320 || height < 180)) {
         std::fprintf(stderr, "bench_desktop_frame_bench: the window size must read WIDTHxHEIGHT (at least 320x180)\n");
+        return 2;
+    }
+    const int quality = argc > 3 ? std::atoi(argv[3]) : 2;
+    if (argc > 3 && (quality < 0 || quality > 5 || std::string(argv[3]) != std::to_string(quality))) {
+        std::fprintf(stderr, "bench_desktop_frame_bench: the quality must be a level from 0 to 5\n");
         return 2;
     }
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hm-desktop-bench";
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
     config.seed = options.seed;
     config.headless = false;
     engine.Init(config);
+    Device::setQualityLevel(quality);
     int rc = desktop::RunDesktop(options);
     engine.Shutdown();
     return rc;

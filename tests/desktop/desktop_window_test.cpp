@@ -31,6 +31,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "app/render/Quality.h"
 #include "support/runner_harness.h"
 
 extern char** environ;
@@ -840,7 +841,10 @@ TEST_F(DesktopWindow, TheWorldTakesAFewInstancedDrawsHoweverManyEnemiesThereAre)
         long triangles = 0;
     };
     auto measure = [&](const std::string& name, double seconds) {
-        std::ofstream(dir_.path() / (name + ".txt")) << "scene \"Mission 15\"\nseconds " << seconds << "\ndump\n";
+        // At the quality a first run stores (2): the highest levels add the sun's depth map, a second pass.
+        std::ofstream(dir_.path() / (name + ".txt"))
+            << "scene \"Mission 15\"\nset-value Setting_script.SetQuality 1\nset-value Setting_script.SetQuality 2\n"
+            << "seconds " << seconds << "\ndump\n";
         ProcessResult r = Spawn(WindowCommand(dir_.path() / (name + ".txt"), dir_.path() / ("data-" + name), "English"),
                                 {{"SDL_AUDIODRIVER", "dummy"}, {"HM_FRAME_STATS", "20"}}, dir_.path());
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -909,3 +913,48 @@ TEST(DesktopNoDisplay, AVideoDriverChosenByThePlayerIsUsed) {
 }
 
 }  // namespace
+
+// Each of the six graphics quality levels, chosen in the middle of a mission through the settings
+// panel's quality list: the very next frame is drawn with that level's options (the frame statistics
+// name them), the picture shows the arena, and the lowest looks clearly different from the highest.
+TEST(DesktopQuality, EveryLevelDrawsTheMissionWithItsOptionsFromTheNextFrame) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    hm::test::TempDir dir;
+    std::vector<Picture> shots;
+    for (int level = 0; level < static_cast<int>(hm::render::kQualityLevels.size()); ++level) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        // The mission plays some frames at another level first, so the change is one in mid-mission.
+        const int before = level == 0 ? 5 : 0;
+        const std::string name = "q" + std::to_string(level);
+        const fs::path shot = dir.path() / (name + ".png");
+        std::ofstream(dir.path() / (name + ".txt"))
+            << "scene \"Mission 1\"\nseconds 2\nset-value Setting_script.SetQuality " << before
+            << "\nframes 3\nset-value Setting_script.SetQuality " << level << "\nscreenshot " << shot.string() << "\n";
+        ProcessResult r = Spawn(WindowCommand(dir.path() / (name + ".txt"), dir.path() / ("data-" + name), "English"),
+                                {{"SDL_AUDIODRIVER", "dummy"}, {"HM_FRAME_STATS", "1"}}, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.err, m,
+                                      std::regex("desktop quality in the last frame: level (\\d+), render scale ([0-9.]+) "
+                                                 "\\((\\d+)x(\\d+)\\), shadows (\\w+), textures (\\d+), multisampling (\\d+)")))
+            << r.err;
+        const hm::render::QualityOptions& q = hm::render::Quality(level);
+        EXPECT_EQ(std::stoi(m[1].str()), level);
+        EXPECT_NEAR(std::stod(m[2].str()), q.renderScale, 0.005);
+        EXPECT_NEAR(std::stoi(m[3].str()), 1280 * q.renderScale, 1.0);
+        EXPECT_NEAR(std::stoi(m[4].str()), 720 * q.renderScale, 1.0);
+        EXPECT_EQ(m[5].str(), hm::render::ShadowModeName(q.shadows));
+        EXPECT_EQ(std::stoi(m[6].str()) > 0, q.textureLevel >= 0);
+        EXPECT_EQ(std::stoi(m[7].str()), q.samples);
+        Picture p = Load(shot);
+        ASSERT_TRUE(p.ok());
+        EXPECT_GT(BrightnessSpread(p), 20.0) << "a blank frame";
+        double sky[3], floor[3];
+        MeanColour(p, 500, 150, 780, 250, sky);
+        MeanColour(p, 300, 560, 700, 700, floor);
+        EXPECT_GT(std::fabs(sky[2] - floor[2]) + std::fabs(sky[0] - floor[0]), 30.0) << "the sky and the floor";
+        shots.push_back(std::move(p));
+    }
+    ASSERT_EQ(shots.size(), hm::render::kQualityLevels.size());
+    EXPECT_GT(ChangedShare(shots.front(), shots.back()), 0.05) << "the lowest level looks as the highest";
+}

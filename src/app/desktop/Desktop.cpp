@@ -658,7 +658,7 @@ bool App::SaveScreenshot(const std::filesystem::path& file) {
 
 void App::PrintFrameStats() const {
     // HM_FRAME_STATS=N prints the median and 90th percentile of the last N frames' time (run + draw),
-    // and the median draw calls and triangles of the world in them.
+    // the median draw calls and triangles of the world in them, and the quality options of the last.
     const char* env = std::getenv("HM_FRAME_STATS");
     if (!env) return;
     long n = std::strtol(env, nullptr, 10);
@@ -676,6 +676,13 @@ void App::PrintFrameStats() const {
     sortBy(&FrameRecord::triangles);
     std::fprintf(stderr, "[info] desktop world per frame: %d draw calls, %ld triangles\n", drawCalls,
                  last[count / 2].triangles);
+    // What the graphics quality set for the last frame drawn.
+    const render::QualityOptions& q = render::Quality(world_.quality());
+    std::fprintf(stderr,
+                 "[info] desktop quality in the last frame: level %d, render scale %.2f (%dx%d), shadows %s, textures %d, "
+                 "multisampling %d\n",
+                 world_.quality(), static_cast<double>(q.renderScale), world_.drawnWidth(), world_.drawnHeight(),
+                 render::ShadowModeName(q.shadows), world_.textureSize(), q.samples);
 }
 
 class WindowDriver : public app::FrameDriver {

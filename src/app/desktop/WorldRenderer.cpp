@@ -1,5 +1,7 @@
 #include "app/desktop/WorldRenderer.h"
 
+#include "app/desktop/Textures.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -22,10 +24,54 @@ constexpr float kPi = 3.14159265f;
 constexpr int kPrimitives = 5;
 // The share of the depth range in front of the world that the view layer (the held weapon) takes.
 constexpr float kViewLayerDepth = 0.05f;
+// The sun's depth map: its texels a side, and the half width in metres of the square it covers around
+// the ground ahead of the camera.
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowReach = 40.0f;
+
+// How each material is laid on a surface: metres a texture tile, and the strength of its highlight.
+struct SurfaceLook {
+    float tile, shine;
+};
+SurfaceLook LookOf(Material m) {
+    switch (m) {
+        case Material::Concrete: return {2.0f, 0.1f};
+        case Material::Sand: return {4.0f, 0.04f};
+        case Material::Wood: return {1.2f, 0.06f};
+        case Material::Metal: return {2.0f, 0.7f};
+        case Material::Snow: return {3.0f, 0.3f};
+        case Material::Plain: break;
+    }
+    return {1.0f, 0.18f};
+}
+
+// The sun's view and projection for the depth map: a square around the ground a little ahead of the
+// camera, its corner snapped to whole texels of the map so the shadows' edges hold still as one moves.
+glm::mat4 LightViewProj(const render::ViewCamera& cam, const glm::vec3& ld, glm::vec3* focus) {
+    glm::vec3 ahead = cam.eye + glm::normalize(glm::vec3(cam.forward.x, 0.0f, cam.forward.z) + glm::vec3(0, 1e-4f, 0)) *
+                                    (kShadowReach * 0.5f);
+    ahead.y = 0.0f;
+    *focus = ahead;
+    const glm::vec3 up = std::fabs(ld.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), ld, up);
+    glm::vec3 c = glm::vec3(view * glm::vec4(ahead, 1.0f));
+    const float texel = 2.0f * kShadowReach / static_cast<float>(kShadowMapSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 proj =
+        glm::ortho(c.x - kShadowReach, c.x + kShadowReach, c.y - kShadowReach, c.y + kShadowReach, -c.z - 150.0f, -c.z + 150.0f);
+    return proj * view;
+}
 
 // The one place that knows the shading language's dialect: OpenGL 3.3 core here; OpenGL ES 3.0 and
-// WebGL 2 take "#version 300 es" and a default float precision instead.
+// WebGL 2 take "#version 300 es" instead.
 const char* const kGlslHeader = "#version 330 core\n";
+// The precision of the samplers, which OpenGL ES wants said (it does no harm here).
+const char* const kFsPrecision = "precision highp float;\nprecision mediump sampler2DArray;\nprecision highp sampler2DShadow;\n";
+// The shapes' shader comes in variants, with the surface textures and the sun's depth map compiled in or
+// out (a software renderer runs both sides of a branch, so what a level leaves off must not be there).
+const char* const kVariantDefines[4] = {"", "#define TEXTURED 1\n", "#define SHADOW_MAP 1\n",
+                                        "#define TEXTURED 1\n#define SHADOW_MAP 1\n"};
 
 // Per-vertex position and normal, per-instance model matrix, colour and looks (emissive, flash, grid).
 const char* const kShapeVs = R"(
@@ -37,11 +83,17 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iLook;
+layout(location = 8) in vec4 iSurface;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 flat out vec4 vColor;
 flat out vec3 vLook;
+#ifdef TEXTURED
+out vec3 vLocal;
+flat out vec4 vSurface;
+flat out vec3 vHalf;
+#endif
 void main() {
     vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -50,6 +102,12 @@ void main() {
     vNormal = a * (aNormal.x / dot(a, a)) + b * (aNormal.y / dot(b, b)) + c * (aNormal.z / dot(c, c));
     vColor = iColor;
     vLook = iLook.xyz;
+#ifdef TEXTURED
+    vSurface = iSurface;
+    // A box's point and half size in metres along its own axes, for the darkening of its edges.
+    vHalf = 0.5 * vec3(length(a), length(b), length(c));
+    vLocal = aPos * 2.0 * vHalf;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -59,6 +117,17 @@ in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec3 vLook;
+#ifdef TEXTURED
+in vec3 vLocal;
+flat in vec4 vSurface;     // texture layer, metres a tile, kind (1 box, 2 floor), shine
+flat in vec3 vHalf;
+uniform sampler2DArray uSurfaces;
+#endif
+#ifdef SHADOW_MAP
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform float uShadowTexel;
+#endif
 uniform vec3 uToSun;       // normalised, towards the sun
 uniform vec3 uFillDir;     // normalised, the bounce light from the side away from the sun
 uniform vec3 uLightColor;
@@ -77,8 +146,49 @@ void main() {
     vec3 toEye = uEye - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-6);
+    vec3 base = vColor.rgb;
+#ifndef TEXTURED
+    float shine = 0.18;
+#else
+    float shine = vSurface.w;
+    {
+        // Box-projected in the world along the face's main axis, so a long wall repeats its texture
+        // instead of stretching it; the height's slope on screen tilts the normal into small bumps.
+        vec3 an = abs(n);
+        vec2 uv = (an.y > an.x && an.y > an.z ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy)) / vSurface.y;
+        vec2 t = texture(uSurfaces, vec3(uv, vSurface.x)).rg;
+        base *= t.r * 1.25;
+        shine *= t.r;
+        float hgt = t.g * 0.035;
+        vec3 dpx = dFdx(vWorld), dpy = dFdy(vWorld);
+        vec3 r1 = cross(dpy, n), r2 = cross(n, dpx);
+        float det = dot(dpx, r1);
+        vec3 grad = sign(det) * (dFdx(hgt) * r1 + dFdy(hgt) * r2);
+        n = normalize(abs(det) * n - grad);
+    }
+    if (vSurface.z > 0.5 && vSurface.z < 1.5) {
+        // A box's edges a little darker, as worn and shaded corners are.
+        vec3 e = vHalf - abs(vLocal);
+        float edge = e.x + e.y + e.z - min(e.x, min(e.y, e.z)) - max(e.x, max(e.y, e.z));
+        base *= mix(0.72, 1.0, smoothstep(0.0, 0.12, edge));
+    }
+    if (vSurface.z < 1.5) base *= mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y));  // dark where it meets the floor
+#endif
     float diff = max(dot(n, l), 0.0);
-    float hemi = 0.78 + 0.22 * n.y;
+#ifdef SHADOW_MAP
+    {
+        vec4 lp = uLightViewProj * vec4(vWorld + normalize(vNormal) * 0.06, 1.0);
+        vec3 c = lp.xyz * 0.5 + 0.5;
+        if (all(lessThan(abs(c.xy - 0.5), vec2(0.5)))) {
+            float o = uShadowTexel;
+            float lit = texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
+                        texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z));
+            diff *= lit * 0.25;
+        }
+    }
+#endif
+    // The sky lights faces that look up more than those that look down.
+    float hemi = 0.72 + 0.28 * n.y;
     // The weak bounce light keeps the shape of faces in shade.
     float fill = max(dot(n, uFillDir), 0.0) * 0.22;
     vec3 h = normalize(l + v);
@@ -87,8 +197,8 @@ void main() {
     s2 *= s2;
     s2 *= s2;
     s2 *= s2;
-    float specular = s2 * s2 * 0.18 * diff;  // the 32nd power
-    vec3 base = vColor.rgb;
+    float specular = s2 * s2 * shine * diff;  // the 32nd power
+#ifndef TEXTURED
     if (vLook.z > 0.5) {
         // Floors and walls get a faint 2 m tiling so that distance and motion read.
         vec3 an = abs(n);
@@ -99,6 +209,7 @@ void main() {
         float near = clamp(1.0 - dist / 70.0, 0.0, 1.0);
         base *= (0.94 + 0.06 * checker * near) * (1.0 - 0.18 * line * near);
     }
+#endif
     vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill)) + uLightColor * specular;
     lit += base * uPointColor * max(0.0, 1.0 - length(uPointPos - vWorld) / uPointRange);
     vec3 col = mix(lit, base, emissive);
@@ -132,6 +243,21 @@ void main() {
     vColor = vec4(mix(uColor.rgb, uFogColor, clamp(fog, 0.0, 1.0) * 0.5), uColor.a);
     gl_Position = uViewProj * w;
 }
+)";
+
+// The sun's depth map: the casters seen from the sun, depth only.
+const char* const kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0)); }
+)";
+
+const char* const kDepthFs = R"(
+void main() {}
 )";
 
 const char* const kShadowFs = R"(
@@ -174,10 +300,10 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* body, std::string* error) {
+unsigned Compile(unsigned type, const char* body, const char* defines, std::string* error) {
     unsigned s = glCreateShader(type);
-    const char* parts[2] = {kGlslHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[4] = {kGlslHeader, type == GL_FRAGMENT_SHADER ? kFsPrecision : "", defines, body};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -191,10 +317,10 @@ unsigned Compile(unsigned type, const char* body, std::string* error) {
     return s;
 }
 
-unsigned Link(const char* vs, const char* fs, std::string* error) {
-    unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
+unsigned Link(const char* vs, const char* fs, std::string* error, const char* defines = "") {
+    unsigned v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -364,26 +490,41 @@ struct Frustum {
 WorldRenderer::~WorldRenderer() { Shutdown(); }
 
 bool WorldRenderer::Init(std::string* error) {
-    program_ = Link(kShapeVs, kShapeFs, error);
-    shadowProgram_ = program_ ? Link(kShadowVs, kShadowFs, error) : 0;
+    bool linked = true;
+    for (int v = 0; v < 4 && linked; ++v) {
+        shapes_[v].id = Link(kShapeVs, kShapeFs, error, kVariantDefines[v]);
+        linked = shapes_[v].id != 0;
+    }
+    shadowProgram_ = linked ? Link(kShadowVs, kShadowFs, error) : 0;
     skyProgram_ = shadowProgram_ ? Link(kSkyVs, kSkyFs, error) : 0;
-    if (!skyProgram_) {
-        glDeleteProgram(program_);
+    depthProgram_ = skyProgram_ ? Link(kDepthVs, kDepthFs, error) : 0;
+    if (!depthProgram_) {
+        for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
         glDeleteProgram(shadowProgram_);
+        glDeleteProgram(skyProgram_);
         return false;
     }
-    auto U = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    uViewProj_ = U("uViewProj");
-    uToSun_ = U("uToSun");
-    uFillDir_ = U("uFillDir");
-    uLightColor_ = U("uLightColor");
-    uAmbient_ = U("uAmbient");
-    uFogColor_ = U("uFogColor");
-    uInvFogDist_ = U("uInvFogDist");
-    uEye_ = U("uEye");
-    uPointPos_ = U("uPointPos");
-    uPointColor_ = U("uPointColor");
-    uPointRange_ = U("uPointRange");
+    for (ShapeProgram& sp : shapes_) {
+        auto U = [&](const char* n) { return glGetUniformLocation(sp.id, n); };
+        sp.viewProj = U("uViewProj");
+        sp.toSun = U("uToSun");
+        sp.fillDir = U("uFillDir");
+        sp.lightColor = U("uLightColor");
+        sp.ambient = U("uAmbient");
+        sp.fogColor = U("uFogColor");
+        sp.invFogDist = U("uInvFogDist");
+        sp.eye = U("uEye");
+        sp.pointPos = U("uPointPos");
+        sp.pointColor = U("uPointColor");
+        sp.pointRange = U("uPointRange");
+        sp.lightViewProj = U("uLightViewProj");
+        glUseProgram(sp.id);
+        glUniform1i(U("uSurfaces"), 0);
+        glUniform1i(U("uShadowMap"), 1);
+        glUniform1f(U("uShadowTexel"), 0.75f / static_cast<float>(kShadowMapSize));
+    }
+    glUseProgram(0);
+    dLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
     hViewProj_ = H("uViewProj");
     hFlatten_ = H("uFlatten");
@@ -402,6 +543,25 @@ bool WorldRenderer::Init(std::string* error) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     BuildMeshes();
+    surfaceTex_ = MakeSurfaceTextures();
+    // The sun's depth map, compared as it is sampled (each lookup a lit share of 0..1).
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffers(0, nullptr);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ready_ = true;
     return true;
 }
@@ -427,8 +587,8 @@ void WorldRenderer::BuildMeshes() {
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
             glEnableVertexAttribArray(1);
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
-            // The instance attributes (2..7) step once per instance; DrawBatches points them at a batch.
-            for (unsigned a = 2; a < 8; ++a) {
+            // The instance attributes (2..8) step once per instance; DrawBatches points them at a batch.
+            for (unsigned a = 2; a < 9; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -448,28 +608,41 @@ void WorldRenderer::Shutdown() {
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteProgram(program_);
+    for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(depthProgram_);
+    glDeleteTextures(1, &surfaceTex_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    if (targetFbo_) {
+        glDeleteFramebuffers(1, &targetFbo_);
+        glDeleteRenderbuffers(1, &targetColor_);
+        glDeleteRenderbuffers(1, &targetDepth_);
+        targetFbo_ = 0;
+    }
     ready_ = false;
 }
 
 void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches) {
     batches.clear();
+    // A batch is one mesh drawn with or without the surface textures.
+    auto kind = [&](const Sorted& s) { return s.mesh * 2 + (Textured(*s.m) ? 1 : 0); };
     if (groupByMesh) {
         // Meshes in the order of their nearest shape, each mesh's shapes still front to back.
-        int rank[kPrimitives * kDetailLevels];
+        int rank[kPrimitives * kDetailLevels * 2];
         std::fill(std::begin(rank), std::end(rank), -1);
         int next = 0;
         for (const Sorted& s : shapes)
-            if (rank[s.mesh] < 0) rank[s.mesh] = next++;
+            if (rank[kind(s)] < 0) rank[kind(s)] = next++;
         std::sort(shapes.begin(), shapes.end(), [&](const Sorted& a, const Sorted& b) {
-            return rank[a.mesh] != rank[b.mesh] ? rank[a.mesh] < rank[b.mesh] : a.key < b.key;
+            return rank[kind(a)] != rank[kind(b)] ? rank[kind(a)] < rank[kind(b)] : a.key < b.key;
         });
     }
     for (const Sorted& s : shapes) {
-        if (batches.empty() || batches.back().mesh != s.mesh)
-            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0});
+        const bool textured = Textured(*s.m);
+        if (batches.empty() || batches.back().mesh != s.mesh || batches.back().textured != textured)
+            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0, textured});
         ++batches.back().count;
         const MeshInstance& m = *s.m;
         Instance in;
@@ -482,12 +655,22 @@ void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, st
         in.look[1] = m.flash;
         in.look[2] = m.has(render::kGridded) ? 1.0f : 0.0f;
         in.look[3] = 0.0f;
+        const SurfaceLook look = LookOf(m.material);
+        in.surface[0] = static_cast<float>(SurfaceLayer(m.material));
+        in.surface[1] = look.tile;
+        in.surface[2] = m.has(render::kGround) ? 2.0f : m.mesh == Primitive::Cube ? 1.0f : 0.0f;
+        in.surface[3] = look.shine;
         instances_.push_back(in);
     }
 }
 
-void WorldRenderer::DrawBatches(const std::vector<Batch>& batches) {
+void WorldRenderer::DrawBatches(const std::vector<Batch>& batches, bool shapes) {
+    unsigned used = 0;
     for (const Batch& b : batches) {
+        if (shapes && frameShapes_[b.textured]->id != used) {
+            used = frameShapes_[b.textured]->id;
+            glUseProgram(used);
+        }
         const Mesh& mesh = MeshOf(b.mesh);
         glBindVertexArray(mesh.vao);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
@@ -497,15 +680,89 @@ void WorldRenderer::DrawBatches(const std::vector<Batch>& batches) {
                                   reinterpret_cast<void*>(base + offsetof(Instance, model) + col * 4 * sizeof(float)));
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, look)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, surface)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++drawCalls_;
         triangles_ += static_cast<long>(mesh.indexCount / 3) * b.count;
     }
 }
 
+int WorldRenderer::textureSize() const { return textureLevel_ < 0 ? 0 : kSurfaceTextureSize >> textureLevel_; }
+
+void WorldRenderer::ApplyQuality(const render::QualityOptions& q) {
+    if (q.textureLevel == textureLevel_) return;
+    textureLevel_ = q.textureLevel;
+    // Lower detail starts the texture at a coarser mip level (flat colours leave it unsampled).
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTex_);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BASE_LEVEL, std::max(0, q.textureLevel));
+    // Below full detail one mip level a lookup (half the texel reads) instead of a blend of two.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER,
+                    q.textureLevel > 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+}
+
+void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int samples) {
+    offscreen_ = samples > 0 || width != view.w || height != view.h;
+    if (!offscreen_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (!targetFbo_ || width != targetW_ || height != targetH_ || samples != targetSamples_) {
+        if (!targetFbo_) {
+            glGenFramebuffers(1, &targetFbo_);
+            glGenRenderbuffers(1, &targetColor_);
+            glGenRenderbuffers(1, &targetDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+        targetW_ = width;
+        targetH_ = height;
+        targetSamples_ = samples;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+}
+
+void WorldRenderer::PresentTarget(const PixelRect& view) {
+    if (!offscreen_) return;
+    // Multisampled pictures resolve at their own size (the table keeps samples to full-size levels).
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, targetW_, targetH_, view.x, view.y, view.x + view.w, view.y + view.h, GL_COLOR_BUFFER_BIT,
+                      targetW_ == view.w && targetH_ == view.h ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces, pushed back a little, so lit faces do not shadow themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(dLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    DrawBatches(mapBatches_, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) {
     drawCalls_ = 0;
     triangles_ = 0;
+    drawnW_ = view.w;
+    drawnH_ = view.h;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view.x, view.y, view.w, view.h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(view.x, view.y, view.w, view.h);
@@ -517,14 +774,35 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     }
     const render::ViewCamera& cam = list.camera;
     const render::Sun& sun = list.sun;
+    quality_ = list.quality;
+    const render::QualityOptions& quality = render::Quality(list.quality);
+    ApplyQuality(quality);
+    drawnW_ = std::max(1, static_cast<int>(static_cast<float>(view.w) * quality.renderScale + 0.5f));
+    drawnH_ = std::max(1, static_cast<int>(static_cast<float>(view.h) * quality.renderScale + 0.5f));
     const float aspect = static_cast<float>(view.w) / static_cast<float>(std::max(1, view.h));
     const glm::mat4 viewM = render::ViewMatrix(cam);
     const glm::mat4 viewProj = render::ProjectionMatrix(cam, aspect) * viewM;
     const Frustum frustum(viewProj);
     const float tanHalfFov = std::tan(glm::radians(cam.fovY) * 0.5f);
-    const float pixelsPerUnitAtOne = static_cast<float>(view.h) * 0.5f / tanHalfFov;
+    const float pixelsPerUnitAtOne = static_cast<float>(drawnH_) * 0.5f / tanHalfFov;
     const glm::vec3 ld = sun.direction;
-    const bool shadows = ld.y < -0.2f;
+    const bool sunShadows = ld.y < -0.2f;
+    const bool shadows = sunShadows && quality.shadows == render::ShadowMode::Flattened;
+    const bool mapped = sunShadows && quality.shadows == render::ShadowMode::Mapped;
+    glm::vec3 focus(0.0f);
+    const glm::mat4 lightViewProj = mapped ? LightViewProj(cam, ld, &focus) : glm::mat4(1.0f);
+    texturing_ = quality.textureLevel >= 0;
+    const int variant = mapped ? 2 : 0;
+    frameShapes_[0] = &shapes_[variant];
+    frameShapes_[1] = &shapes_[variant + (texturing_ ? 1 : 0)];
+    // Sets the uniforms of the frame's shape shaders, each once.
+    auto forShapes = [&](auto&& set) {
+        for (int k = 0; k < 2; ++k)
+            if (k == 0 || frameShapes_[1] != frameShapes_[0]) {
+                glUseProgram(frameShapes_[k]->id);
+                set(*frameShapes_[k]);
+            }
+    };
     // The sun's shadows: points flattened onto the floor along the sunlight.
     glm::mat4 flatten(1.0f);
     if (shadows) {
@@ -540,10 +818,11 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     casters_.clear();
     transparent_.clear();
     viewLayer_.clear();
+    mapCasters_.clear();
     auto level = [&](const MeshInstance& m, float dist) {
         if (!HasDetailLevels(m.mesh)) return 0;
         const float pixels = m.radius * pixelsPerUnitAtOne / std::max(dist, 0.01f);
-        return pixels < 20.0f ? 0 : pixels < 80.0f ? 1 : 2;
+        return std::min(quality.meshDetail, pixels < 20.0f ? 0 : pixels < 80.0f ? 1 : 2);
     };
     for (const MeshInstance& m : list.meshes) {
         const int prim = static_cast<int>(m.mesh) * kDetailLevels;
@@ -556,6 +835,9 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
             const glm::vec3 foot = glm::vec3(flatten * glm::vec4(m.center, 1.0f));
             if (frustum.Sees(foot, m.radius * (1.0f + shadowStretch))) casters_.push_back({0.0f, prim, &m});
         }
+        if (mapped && m.has(render::kCastsShadow) &&
+            glm::length(glm::vec2(m.center.x - focus.x, m.center.z - focus.z)) < kShadowReach * 1.42f + m.radius)
+            mapCasters_.push_back({0.0f, prim, &m});
         if (!frustum.Sees(m.center, m.radius)) continue;
         const float dist = glm::distance(m.center, cam.eye);
         const Sorted s{dist, prim + level(m, dist), &m};
@@ -597,9 +879,16 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     AddBatches(transparent_, false, transparentBatches_);
     AddBatches(viewLayer_, false, viewBatches_);
     AddBatches(effects_, false, effectBatches_);
+    AddBatches(mapCasters_, true, mapBatches_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
                  GL_STREAM_DRAW);
+    if (mapped) DrawShadowMap(lightViewProj);
+    UseTarget(view, drawnW_, drawnH_, quality.samples);
+    const PixelRect target = offscreen_ ? PixelRect{0, 0, drawnW_, drawnH_} : view;
+    glViewport(target.x, target.y, target.w, target.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(target.x, target.y, target.w, target.h);
 
     // No colour to clear: every pixel gets a shape or the sky.
     const Color& fog = sun.fog;
@@ -608,26 +897,33 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 toSun = -ld, fillDir = glm::normalize(glm::vec3(ld.x, 0.35f, ld.z));
-    glUniform3f(uToSun_, toSun.x, toSun.y, toSun.z);
-    glUniform3f(uFillDir_, fillDir.x, fillDir.y, fillDir.z);
-    glUniform3f(uLightColor_, sun.color.r, sun.color.g, sun.color.b);
-    glUniform3f(uAmbient_, sun.ambient.r, sun.ambient.g, sun.ambient.b);
-    glUniform3f(uFogColor_, fog.r, fog.g, fog.b);
-    const float invFogDist = 1.0f / std::max(sun.fogDistance, 1.0f);
-    glUniform1f(uInvFogDist_, invFogDist);
-    glUniform3f(uEye_, cam.eye.x, cam.eye.y, cam.eye.z);
+    const float invFogDist = 1.0f / std::max(sun.fogDistance * quality.fogScale, 1.0f);
     // The strongest point light (today the only one: the flash of the gun in hand).
     const render::PointLight* point = nullptr;
     for (const render::PointLight& p : list.lights)
         if (!point || p.color.r + p.color.g + p.color.b > point->color.r + point->color.g + point->color.b) point = &p;
     const render::PointLight none{cam.eye, Color{0, 0, 0, 1}, 1.0f};
     if (!point) point = &none;
-    glUniform3f(uPointPos_, point->position.x, point->position.y, point->position.z);
-    glUniform3f(uPointColor_, point->color.r, point->color.g, point->color.b);
-    glUniform1f(uPointRange_, std::max(point->range, 0.01f));
+    forShapes([&](const ShapeProgram& sp) {
+        glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(sp.toSun, toSun.x, toSun.y, toSun.z);
+        glUniform3f(sp.fillDir, fillDir.x, fillDir.y, fillDir.z);
+        glUniform3f(sp.lightColor, sun.color.r, sun.color.g, sun.color.b);
+        glUniform3f(sp.ambient, sun.ambient.r, sun.ambient.g, sun.ambient.b);
+        glUniform3f(sp.fogColor, fog.r, fog.g, fog.b);
+        glUniform1f(sp.invFogDist, invFogDist);
+        glUniform3f(sp.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+        glUniform3f(sp.pointPos, point->position.x, point->position.y, point->position.z);
+        glUniform3f(sp.pointColor, point->color.r, point->color.g, point->color.b);
+        glUniform1f(sp.pointRange, std::max(point->range, 0.01f));
+        glUniformMatrix4fv(sp.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    });
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTex_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
 
     // The scene's meshes wind counter-clockwise seen from outside; the view turns the scene's
     // left-handed axes into OpenGL's right-handed ones, so on screen their fronts wind clockwise.
@@ -646,8 +942,10 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     const glm::mat4 vmViewProj = vmProj * glm::rotate(glm::mat4(1.0f), kick, glm::vec3(1, 0, 0)) * viewM;
     auto viewLayer = [&](bool on) {
         glDepthRangef(on ? 0.0f : kViewLayerDepth, on ? kViewLayerDepth : 1.0f);
-        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(on ? vmViewProj : viewProj));
-        glUniform1f(uInvFogDist_, on ? 1e-6f : invFogDist);  // no fog on the gun
+        forShapes([&](const ShapeProgram& sp) {
+            glUniformMatrix4fv(sp.viewProj, 1, GL_FALSE, glm::value_ptr(on ? vmViewProj : viewProj));
+            glUniform1f(sp.invFogDist, on ? 1e-6f : invFogDist);  // no fog on the gun
+        });
     };
     if (!viewBatches_.empty()) {
         viewLayer(true);
@@ -683,10 +981,9 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
-        DrawBatches(shadowBatches_);
+        DrawBatches(shadowBatches_, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
-        glUseProgram(program_);
     }
     glDisable(GL_STENCIL_TEST);
 
@@ -710,7 +1007,6 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++drawCalls_;
         ++triangles_;
-        glUseProgram(program_);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
     }
@@ -729,11 +1025,16 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glDepthRangef(0.0f, 1.0f);
     glBindVertexArray(0);
     glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+    PresentTarget(view);
 }
 
 }  // namespace hm::desktop

@@ -1,13 +1,17 @@
 // The draw pass of the 3D world: renders a frame's render list with OpenGL (3.3 core here; nothing that
 // OpenGL ES 3.0 / WebGL 2 lacks). Shapes are culled to the view, given a mesh sized to their size on
-// screen, sorted front to back and drawn instanced, one draw per mesh and pass; the sun's shadows are
-// the casters flattened onto the floor with a plain shader, the sky fills what is left behind the
-// depth test, then the transparent shapes and the held weapon in its own depth range.
+// screen, sorted front to back and drawn instanced, one draw per mesh and pass, their surfaces textured
+// in the world by material; the sun's shadows are the casters flattened onto the floor with a plain
+// shader or a depth map from the sun, the sky fills what is left behind the depth test, then the
+// transparent shapes and the held weapon in its own depth range. The list's quality level picks the
+// options (Quality.h): the world may be drawn smaller or multisampled off screen and then scaled into
+// the view.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/render/Quality.h"
 #include "app/render/RenderList.h"
 
 namespace hm::desktop {
@@ -34,6 +38,12 @@ public:
     // What the last Draw sent: draw calls and triangles.
     int drawCalls() const { return drawCalls_; }
     long trianglesDrawn() const { return triangles_; }
+    // The quality level the last Draw followed, and the size it drew the world at.
+    int quality() const { return quality_; }
+    int drawnWidth() const { return drawnW_; }
+    int drawnHeight() const { return drawnH_; }
+    // The texels a side of the surfaces' finest mip level sampled (0: flat colours).
+    int textureSize() const;
 
     // Meshes of each primitive from coarse to fine; the one used follows the shape's size on screen.
     static constexpr int kDetailLevels = 3;
@@ -47,12 +57,20 @@ private:
     struct Instance {
         float model[16];
         float color[4];
-        float look[4];  // emissive, flash, gridded, unused
+        float look[4];     // emissive, flash, gridded, unused
+        float surface[4];  // texture layer (-1: none), metres a tile, kind (0 shape, 1 box, 2 floor), shine
     };
     // A run of instances of one mesh in the instance buffer.
     struct Batch {
         int mesh = 0;  // primitive * kDetailLevels + level
         int first = 0, count = 0;
+        bool textured = false;
+    };
+    // The shapes' shader of one variant (Init builds all four) and its uniforms.
+    struct ShapeProgram {
+        unsigned id = 0;
+        int viewProj = -1, toSun = -1, fillDir = -1, lightColor = -1, ambient = -1, fogColor = -1, invFogDist = -1,
+            eye = -1, pointPos = -1, pointColor = -1, pointRange = -1, lightViewProj = -1;
     };
     struct Sorted {
         float key;
@@ -66,25 +84,42 @@ private:
     // one batch per mesh (meshes in the order of their first shape, each mesh's shapes in their order);
     // else one per run of a mesh, keeping the shapes' order.
     void AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches);
-    void DrawBatches(const std::vector<Batch>& batches);
+    // Draws the batches with the current program, or with `shapes` each with the frame's shader for it.
+    void DrawBatches(const std::vector<Batch>& batches, bool shapes = true);
+    // Whether a shape is drawn with the surface textures this frame.
+    bool Textured(const render::MeshInstance& m) const { return texturing_ && m.material != Material::Plain; }
+    // Points the framebuffer the world is drawn in at one of `size` with `samples` (0: the window's own
+    // when the size is the view's and no samples are asked for); resolves it into the view in Present.
+    void UseTarget(const PixelRect& view, int width, int height, int samples);
+    void PresentTarget(const PixelRect& view);
+    // The sun's depth map of the casters listed for it, seen through `lightViewProj`.
+    void DrawShadowMap(const glm::mat4& lightViewProj);
+    void ApplyQuality(const render::QualityOptions& q);
 
-    unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    ShapeProgram shapes_[4];  // by textured (1) | shadow-mapped (2)
+    const ShapeProgram* frameShapes_[2] = {&shapes_[0], &shapes_[0]};  // this frame's: plain, textured
+    bool texturing_ = false;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0;
+    unsigned surfaceTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
+    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
+    bool offscreen_ = false;
+    int textureLevel_ = -2;
+    int quality_ = -1, drawnW_ = 0, drawnH_ = 0;
     unsigned skyVao_ = 0, instanceVbo_ = 0;
     Mesh meshes_[5 * kDetailLevels];
     bool ready_ = false;
 
     // Uniform locations.
-    int uViewProj_ = -1, uToSun_ = -1, uFillDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-        uInvFogDist_ = -1, uEye_ = -1, uPointPos_ = -1,
-        uPointColor_ = -1, uPointRange_ = -1;
+    int dLightViewProj_ = -1;
     int hViewProj_ = -1, hFlatten_ = -1, hEye_ = -1, hFogColor_ = -1, hInvFogDist_ = -1, hColor_ = -1;
     int sF_ = -1, sR_ = -1, sU_ = -1, sHorizon_ = -1, sZenith_ = -1, sSun_ = -1, sSunColor_ = -1;
 
     // Per-frame storage, kept between frames.
     std::vector<Instance> instances_;
-    std::vector<Sorted> opaque_, ground_, casters_, transparent_, viewLayer_, effects_;
+    std::vector<Sorted> opaque_, ground_, casters_, transparent_, viewLayer_, effects_, mapCasters_;
     std::vector<Batch> opaqueBatches_, groundBatches_, shadowBatches_, transparentBatches_, viewBatches_,
-        effectBatches_;
+        effectBatches_, mapBatches_;
     std::vector<render::MeshInstance> effectShapes_;
 
     int drawCalls_ = 0;

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/FightGather.h"
+#include "platform/device.h"
 #include "platform/fpskit.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -57,6 +58,7 @@ bool MakeInstance(const MeshRenderer& mr, MeshInstance* out) {
     out->emissive = mr.emissive;
     out->flash = mr.FlashAmount();
     out->mesh = mr.primitive;
+    out->material = mr.material;
 
     std::uint8_t flags = 0;
     if (mr.viewModel) flags |= kViewLayer;
@@ -227,6 +229,7 @@ void AddMuzzleStar(RenderList& out, const WeaponBehavior* weapon) {
 
 void RenderList::Clear() {
     hasCamera = false;
+    quality = 0;
     camera = ViewCamera{};
     sun = Sun{};
     lights.clear();
@@ -242,6 +245,7 @@ void RenderList::Clear() {
 
 void Gather(RenderList& out) {
     out.Clear();
+    out.quality = Device::qualityLevel();
     const WeaponBehavior* weapon = GatherCamera(out);
     GatherFight(out);
     Gatherer g(out);

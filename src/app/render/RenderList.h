@@ -38,6 +38,7 @@ struct MeshInstance {
     float emissive = 0.0f;  // 0 lit .. 1 full colour whatever the light
     float flash = 0.0f;     // 0 .. 1 towards white, the hit tint
     Primitive mesh = Primitive::Cube;
+    Material material = Material::Plain;  // the surface's texture
     std::uint8_t flags = 0;
     bool has(MeshFlag f) const { return (flags & f) != 0; }
 };
@@ -105,6 +106,7 @@ struct Interface {
 
 struct RenderList {
     bool hasCamera = false;
+    int quality = 0;  // the device's graphics quality level (see Quality.h)
     ViewCamera camera;
     Sun sun;
     std::vector<PointLight> lights;
