@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ads.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
@@ -54,6 +55,7 @@ public:
         loading_ = false;  // an ad is shown once; the next needs a new preload
         if (GameObject* old = panel_.get(); old && !old->destroyed()) Destroy(old);
         GameObject* root = Placed("HouseInterstitial", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+        root->SetAnchors(layout::Stretch());
         root->AddComponent<Image>()->color = Color{0.05f, 0.06f, 0.09f, 1.0f};
         Placed("Accent", root, Rect{240, 180, 800, 6})->AddComponent<Image>()->color = Color{0.93f, 0.62f, 0.16f, 1.0f};
         Text* tag = Label("AdLabel", root, Rect{24, 20, 160, 32}, "AD", 22.0f);

@@ -3,6 +3,7 @@
 // screens are reached by a runner script; its `screenshot NAME` lines mark where the layout is checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -15,6 +16,7 @@
 #include "app/render/TextFit.h"
 #include "engine/engine.h"
 #include "platform/layout.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/Game.h"
 #include "support/runner_harness.h"
@@ -244,6 +246,116 @@ TEST_P(ScreensLayout, EveryLabelFitsAndEveryWidgetStaysOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, ScreensLayout, ::testing::ValuesIn(kLanguages));
+
+// Where a widget goes on a wider or taller canvas, from where it is at 16:9.
+enum class Keeps { TopLeft, Top, TopRight, BottomLeft, BottomRight, Centre, WholeScreen, FullWidthTop, FullWidthBottom };
+
+Rect Expected(Keeps k, const Rect& r, Vec2 c) {
+    const float dx = c.x - kCanvasWidth, dy = c.y - kCanvasHeight;
+    switch (k) {
+        case Keeps::TopLeft: return r;
+        case Keeps::Top: return {r.x + dx / 2, r.y, r.w, r.h};
+        case Keeps::TopRight: return {r.x + dx, r.y, r.w, r.h};
+        case Keeps::BottomLeft: return {r.x, r.y + dy, r.w, r.h};
+        case Keeps::BottomRight: return {r.x + dx, r.y + dy, r.w, r.h};
+        case Keeps::Centre: return {r.x + dx / 2, r.y + dy / 2, r.w, r.h};
+        case Keeps::WholeScreen: return {0, 0, c.x, c.y};
+        case Keeps::FullWidthTop: return {0, r.y, c.x, r.h};
+        case Keeps::FullWidthBottom: return {0, r.y + dy, c.x, r.h};
+    }
+    return r;
+}
+
+struct Placement {
+    const char* screen;
+    const char* path;
+    Keeps keeps;
+};
+constexpr Placement kPlacements[] = {
+    {"main-menu", "Background", Keeps::WholeScreen},
+    {"main-menu", "TopBar", Keeps::FullWidthTop},
+    {"main-menu", "TopBar/GameName", Keeps::TopLeft},
+    {"main-menu", "TopBar/MoneyText", Keeps::TopRight},
+    {"main-menu", "BackdropStripe", Keeps::FullWidthBottom},
+    {"main-menu", "mainMenu", Keeps::Centre},
+    {"main-menu", "mainMenu/PlayButton", Keeps::Centre},
+    {"main-menu", "DeveloperButton", Keeps::BottomRight},
+    {"dialog", "ModalDialog", Keeps::WholeScreen},
+    {"dialog", "ModalDialog/Box", Keeps::Centre},
+    {"level-map", "TopBar/MoneyText", Keeps::TopRight},
+    {"level-map", "MapPanal", Keeps::Centre},
+    {"hud", "HUD/KillsBox", Keeps::TopLeft},
+    {"hud", "HUD/KillsBox/EnimiesText", Keeps::TopLeft},
+    {"hud", "HUD/TimeBox", Keeps::Top},
+    {"hud", "HUD/PauseButton", Keeps::TopRight},
+    {"hud", "HUD/InventoryButton", Keeps::TopRight},
+    {"hud", "HUD/HealthBox", Keeps::BottomLeft},
+    {"hud", "HUD/HealthButton", Keeps::BottomLeft},
+    {"hud", "HUD/GrenadeButton", Keeps::BottomLeft},
+    {"hud", "HUD/AmmoBox", Keeps::BottomRight},
+    {"hud", "HUD/AmmoBox/Magazine", Keeps::BottomRight},
+    {"hud", "HUD/FireButton", Keeps::BottomRight},
+    {"hud", "HUD/ReloadButton", Keeps::BottomRight},
+    {"hud", "HUD/Crosshair", Keeps::Centre},
+    {"hud", "HUD/LowHealthVignette", Keeps::WholeScreen},
+    {"hud", "FadeInImage", Keeps::WholeScreen},
+    {"pause", "Overlay/PauseMenu", Keeps::WholeScreen},
+    {"pause", "Overlay/PauseMenu/Panel", Keeps::Centre},
+    {"won", "Overlay/WonMenu/Panel", Keeps::Centre},
+};
+
+// A driver whose screenshots check the placements listed for the screen instead.
+class PlacementDriver : public app::HeadlessFrameDriver {
+public:
+    bool Screenshot(const std::filesystem::path& file) override {
+        for (const Placement& p : kPlacements) {
+            if (file != p.screen) continue;
+            ++checked;
+            GameObject* o = FindByPath(p.path);
+            if (!o) {
+                faults.push_back(std::string(p.path) + ": not found on " + p.screen);
+                continue;
+            }
+            layout::SetScreenSize(kCanvasWidth, kCanvasHeight);
+            const Rect ref = layout::Computed(*o);
+            for (const Screen& s : kScreens) {
+                layout::SetScreenSize(static_cast<float>(s.w), static_cast<float>(s.h));
+                const Rect got = layout::Computed(*o), want = Expected(p.keeps, ref, layout::CanvasSize());
+                if (std::abs(got.x - want.x) > 0.05f || std::abs(got.y - want.y) > 0.05f || std::abs(got.w - want.w) > 0.05f ||
+                    std::abs(got.h - want.h) > 0.05f)
+                    faults.push_back(std::string(p.screen) + " " + s.name + " " + p.path + ": at " + Str(got) + ", not " + Str(want));
+            }
+        }
+        layout::SetScreenSize(kCanvasWidth, kCanvasHeight);
+        return true;
+    }
+    void SetScreen(int, int) override {}
+    std::vector<std::string> faults;
+    int checked = 0;
+};
+
+TEST(ScreensPlacement, HudBoxesKeepToTheirCornersMenusToTheCentreAndBackdropsCoverTheScreen) {
+    test::TempDir dir;
+    engine::EngineConfig cfg;
+    cfg.dataDir = dir.path();
+    cfg.resourceDir = HM_TEST_RESOURCE_DIR;
+    cfg.language = "English";
+    cfg.seed = 1;
+    cfg.headless = true;
+    engine::Engine::Instance().Init(cfg);
+    RegisterGame();
+    app::AppOptions options;
+    std::ostringstream out, err;
+    app::ScriptRunner runner(options, out, err);
+    PlacementDriver driver;
+    std::istringstream walk(kWalk);
+    EXPECT_EQ(runner.Run(walk, "walk", driver), app::kExitOk) << err.str();
+    EXPECT_EQ(driver.checked, static_cast<int>(std::size(kPlacements)));
+    std::string all;
+    for (const std::string& f : driver.faults) all += f + "\n";
+    EXPECT_TRUE(driver.faults.empty()) << all;
+    engine::Engine::Instance().Shutdown();
+}
 
 }  // namespace
 }  // namespace hm

@@ -142,6 +142,7 @@ float Width(std::string_view text, float size, bool bold) { return Measure(text,
 
 Fitted Fit(const std::string& text, float fontSize, float w, float h) {
     const float minSize = MinSize(fontSize);
+    w -= 2.0f * SidePadding(w);
     auto sizes = [&](auto&& tryAt) -> bool {
         for (float s = fontSize;; s = std::max(minSize, s * 0.94f)) {
             if (tryAt(s)) return true;
@@ -156,14 +157,23 @@ Fitted Fit(const std::string& text, float fontSize, float w, float h) {
     return out;
 }
 
-Rect InkRect(const Fitted& f, const Rect& box, TextAlign align) {
+namespace {
+Rect Padded(const Rect& box) {
+    const float pad = SidePadding(box.w);
+    return Rect{box.x + pad, box.y, box.w - 2.0f * pad, box.h};
+}
+}  // namespace
+
+Rect InkRect(const Fitted& f, const Rect& rect, TextAlign align) {
+    const Rect box = Padded(rect);
     float x = box.x;
     if (align == TextAlign::Center) x = box.x + (box.w - f.width) * 0.5f;
     else if (align == TextAlign::Right) x = box.x + box.w - f.width;
     return Rect{x, box.y + (box.h - f.height) * 0.5f, f.width, f.height};
 }
 
-float LineX(const Fitted& f, std::size_t k, const Rect& box, TextAlign align) {
+float LineX(const Fitted& f, std::size_t k, const Rect& rect, TextAlign align) {
+    const Rect box = Padded(rect);
     const float lw = f.lines[k].width;
     if (align == TextAlign::Center) return box.x + (box.w - lw) * 0.5f;
     if (align == TextAlign::Right) return box.x + box.w - lw;

@@ -18,6 +18,9 @@ namespace hm::text {
 
 inline constexpr float kLineSpacing = 1.12f;  // line advance, in font sizes
 
+// The room a text keeps from its rect's left and right edges (so a caption never touches its button's).
+inline float SidePadding(float w) { return w < 60.0f ? w * 0.05f : 6.0f; }
+
 struct Line {
     std::size_t begin = 0, end = 0;  // byte range of the text
     float width = 0.0f;
@@ -37,7 +40,7 @@ inline bool Bold(float fontSize) { return fontSize >= 36.0f; }
 float MinSize(float fontSize);
 // The width of a single line of text at a size.
 float Width(std::string_view text, float size, bool bold);
-// The text's lines, sizes and extent in a w x h box.
+// The text's lines, sizes and extent in a w x h box (less its side padding).
 Fitted Fit(const std::string& text, float fontSize, float w, float h);
 // Where the fitted lines stand in the box (centred vertically, aligned horizontally); the line `k` starts
 // at x = LineX(...) and the first line's top is at InkRect(...).y.
