@@ -1,5 +1,5 @@
 // Every authored screen, in every language, at the screen shapes of phones, tablets and monitors: no label
-// overruns its rect or lies over a sibling's icon, text or control, and no widget leaves the screen. The
+// overruns its rect or lies over a neighbour's icon, text or control, and no widget leaves the screen. The
 // screens are reached by a runner script; its `screenshot NAME` lines mark where the layout is checked.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "app/Runner.h"
 #include "app/render/TextFit.h"
 #include "engine/engine.h"
+#include "localisation/Localisation.h"
 #include "platform/layout.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -63,6 +64,12 @@ const Image* ShownImage(const GameObject& o) {
     return img && img->enabled() && img->color.a * img->renderedAlpha() > 0.01f ? img : nullptr;
 }
 
+bool Under(const GameObject& o, const GameObject& ancestor) {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
 // Where a shown label's text stands on the canvas.
 Rect Ink(const GameObject& o, const Text& t) {
     const Rect r = layout::ScreenRect(o);
@@ -88,8 +95,11 @@ std::vector<std::string> Faults() {
             out.push_back(o->Path() + " overruns its rect " + Str(r) + ": \"" + t->text + "\" needs " +
                           std::to_string(f.width) + "x" + std::to_string(f.height) + " at size " + std::to_string(f.size));
         const Rect ink = text::InkRect(f, r, t->align);
-        for (GameObject* s : o->parent() ? o->parent()->children() : std::vector<GameObject*>{}) {
-            if (s == o || !s->hasRect || s->destroyed() || !s->activeInHierarchy()) continue;
+        // Its neighbours: what else is drawn under its grandparent (a button's caption and the lock drawn
+        // over that button, a label and the control beside it), but not the label's own ancestors.
+        const GameObject* scope = o->parent() && o->parent()->parent() ? o->parent()->parent() : o->parent();
+        for (GameObject* s : shown) {
+            if (s == o || !scope || !Under(*s, *scope) || Under(*o, *s) || Under(*s, *o)) continue;
             const Image* img = ShownImage(*s);
             const Text* st = ShownText(*s);
             Rect other = layout::ScreenRect(*s);
@@ -229,6 +239,7 @@ TEST_P(ScreensLayout, EveryLabelFitsAndEveryWidgetStaysOnTheScreen) {
     cfg.language = GetParam();
     cfg.seed = 1;
     cfg.headless = true;
+    Localisation::Unload();  // the table is read once a process: this run reads its own language's
     engine::Engine::Instance().Init(cfg);
     RegisterGame();
     app::AppOptions options;
@@ -239,6 +250,7 @@ TEST_P(ScreensLayout, EveryLabelFitsAndEveryWidgetStaysOnTheScreen) {
     std::istringstream walk(kWalk);
     EXPECT_EQ(runner.Run(walk, "walk", driver), app::kExitOk) << err.str();
     EXPECT_EQ(driver.checks, 20);
+    EXPECT_EQ(SystemLanguageName(Localisation::TableLanguage()), std::string(GetParam()));
     std::string all;
     for (const std::string& f : driver.faults) all += f + "\n";
     EXPECT_TRUE(driver.faults.empty()) << driver.faults.size() << " layout faults:\n" << all;
@@ -342,6 +354,7 @@ TEST(ScreensPlacement, HudBoxesKeepToTheirCornersMenusToTheCentreAndBackdropsCov
     cfg.language = "English";
     cfg.seed = 1;
     cfg.headless = true;
+    Localisation::Unload();
     engine::Engine::Instance().Init(cfg);
     RegisterGame();
     app::AppOptions options;
