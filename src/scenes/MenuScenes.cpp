@@ -117,6 +117,7 @@ void BuildLevelMenu() {
 
     Button* back1 = LocButton("backButton1", nullptr, Rect{24, 16, 170, 52}, "menu_back", kDanger);
     Button* back2 = LocButton("backButton2", nullptr, Rect{24, 16, 170, 52}, "menu_back", kDanger);
+    for (Button* b : {back1, back2}) layout::Pin(b->gameObject(), layout::kTopLeft);
 
     GameObject* manager = CreateObject("LevelMenuManager");
     auto* lm = manager->AddComponent<LevelMenu>();
@@ -145,6 +146,7 @@ void BuildLevelMenu() {
     auto* unlock = dev->AddComponent<Cheat_UnlockLevels>();
     Button* unlockButton = kit::MakeButton("UnlockAllButton", dev, Rect{1244, 694, 28, 20}, "",
                                            Color{0.12f, 0.13f, 0.16f, 0.6f});
+    layout::Pin(unlockButton->gameObject(), layout::kBottomRight);
     Bind(unlockButton, "Cheat_UnlockLevels.UnlockAllLevels", [unlock] { unlock->UnlockAllLevels(); });
 
     MusicObject();

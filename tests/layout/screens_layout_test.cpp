@@ -296,6 +296,8 @@ constexpr Placement kPlacements[] = {
     {"dialog", "ModalDialog/Box", Keeps::Centre},
     {"level-map", "TopBar/MoneyText", Keeps::TopRight},
     {"level-map", "MapPanal", Keeps::Centre},
+    {"level-map", "backButton1", Keeps::TopLeft},
+    {"level-map", "DevUnlock/UnlockAllButton", Keeps::BottomRight},
     {"hud", "HUD/KillsBox", Keeps::TopLeft},
     {"hud", "HUD/KillsBox/EnimiesText", Keeps::TopLeft},
     {"hud", "HUD/TimeBox", Keeps::Top},
