@@ -22,8 +22,8 @@ struct AppOptions {
     double step = 1.0 / 60.0;      // headless fixed step, seconds
     std::string screenshotPath;    // window mode: save the first drawn frame as PNG
     std::filesystem::path recordPath;  // window mode: write the player's session as a script
-    int windowWidth = 1280;        // window mode: the window's size when it opens
-    int windowHeight = 720;
+    int windowWidth = 1280;        // the screen's size (--screen): the window's when it opens, or the
+    int windowHeight = 720;        // headless layout's
 };
 
 }  // namespace hm::app

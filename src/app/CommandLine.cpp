@@ -36,7 +36,7 @@ std::filesystem::path FindResourceDir() {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err) {
     CLI::App app{"Hundred Missions: a first-person shooter of one hundred timed missions.", "hundred-missions"};
-    std::string script, dataDir, language, seed, step, screenshot, record;
+    std::string script, dataDir, language, seed, step, screenshot, record, screen;
     app.add_flag("--headless", options.headless, "Run without a window, at a fixed step, driven by --script");
     app.add_option("--script", script, "Script of runner commands to execute (- for standard input)");
     app.add_option("--data-dir", dataDir, "Folder of the preference store (default: $XDG_DATA_HOME/hundred-missions)");
@@ -45,6 +45,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     app.add_option("--step", step, "Fixed frame step in seconds for headless runs (default 1/60)");
     app.add_option("--screenshot", screenshot, "Window mode: save the first drawn frame as PNG");
     app.add_option("--record", record, "Window mode: write the session as a script that --script replays");
+    app.add_option("--screen", screen, "Screen size WxH in pixels: the window's, or the headless layout's (default 1280x720)");
 
     try {
         app.parse(argc, argv);
@@ -97,6 +98,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
         if (!v || *v < kMinStep || *v > kMaxStep)
             return bad("--step: expected a number of seconds from 0.0001 to 1, got '" + step + "'");
         options.step = *v;
+    }
+    if (app.count("--screen")) {
+        const auto x = screen.find('x');
+        auto w = x == std::string::npos ? std::nullopt : ParseInt(std::string_view(screen).substr(0, x));
+        auto h = x == std::string::npos ? std::nullopt : ParseInt(std::string_view(screen).substr(x + 1));
+        if (!w || !h || !ValidScreenSize(*w, *h))
+            return bad("--screen: expected WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinScreenSide) +
+                       " to " + std::to_string(kMaxScreenSide) + ", got '" + screen + "'");
+        options.windowWidth = static_cast<int>(*w);
+        options.windowHeight = static_cast<int>(*h);
     }
     if (app.count("--screenshot")) {
         if (screenshot.empty()) return bad("--screenshot: expected a file name");

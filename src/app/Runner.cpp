@@ -23,6 +23,7 @@
 #include "engine/pref_store.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/levels.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -34,6 +35,10 @@
 namespace hm::app {
 
 using engine::Engine;
+
+void FrameDriver::SetScreen(int width, int height) {
+    layout::SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+}
 
 void HeadlessFrameDriver::RunFrame(double step) { Engine::Instance().RunFrame(static_cast<float>(step)); }
 
@@ -207,6 +212,13 @@ public:
             out_ << dumper_.Dump(&gui_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                  << "\n";
             out_.flush();
+        } else if (cmd == "screen") {
+            need(2, "screen WIDTH HEIGHT");
+            auto wpx = ParseInt(w[1]), hpx = ParseInt(w[2]);
+            if (!wpx || !hpx || !ValidScreenSize(*wpx, *hpx))
+                Fail("screen: expected a width and a height in pixels, each from " + std::to_string(kMinScreenSide) +
+                     " to " + std::to_string(kMaxScreenSide) + ", got " + Quote(w[1]) + " " + Quote(w[2]));
+            driver_.SetScreen(static_cast<int>(*wpx), static_cast<int>(*hpx));
         } else if (cmd == "screenshot") {
             need(1, "screenshot FILE");
             if (!driver_.Screenshot(w[1])) Fail("screenshot needs the window mode (run without --headless)");
@@ -568,6 +580,7 @@ bool ExecuteLine(Session& session, const std::string& line, const std::string& w
 
 int ScriptRunner::Run(std::istream& script, const std::string& sourceName, FrameDriver& driver) {
     CountDeathsOnce();
+    driver.SetScreen(options_.windowWidth, options_.windowHeight);
     Session session(options_, out_, driver);
     std::string line;
     int lineNo = 0;

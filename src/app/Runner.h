@@ -19,6 +19,8 @@ public:
     virtual void RunFrame(double step) = 0;
     // Saves the next drawn frame as PNG; false when this driver cannot draw (headless).
     virtual bool Screenshot(const std::filesystem::path& file) { return false; }
+    // Sets the screen's size in pixels (a window resizes to it; headless, the layout takes it).
+    virtual void SetScreen(int width, int height);
 };
 
 // The headless driver: runs the engine's frame at the fixed step and draws nothing.

@@ -22,5 +22,10 @@ std::optional<std::int64_t> ParseInt(std::string_view text);
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
 // A finite decimal number ("1", "-2.5", "1e-3"); no "nan", no "inf".
 std::optional<double> ParseFinite(std::string_view text);
+// A screen size in pixels, each side from kMinScreenSide to kMaxScreenSide.
+inline constexpr std::int64_t kMinScreenSide = 120, kMaxScreenSide = 8192;
+inline bool ValidScreenSize(std::int64_t w, std::int64_t h) {
+    return w >= kMinScreenSide && w <= kMaxScreenSide && h >= kMinScreenSide && h <= kMaxScreenSide;
+}
 
 }  // namespace hm::app

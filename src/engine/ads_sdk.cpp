@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ads.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
@@ -60,6 +61,7 @@ public:
         loading_ = false;  // an ad is shown once; the next needs a new preload
         if (GameObject* old = panel_.get(); old && !old->destroyed()) Destroy(old);
         GameObject* root = Placed("HouseInterstitial", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+        root->SetAnchors(layout::Stretch());
         root->AddComponent<Image>()->color = Color{0.05f, 0.06f, 0.09f, 1.0f};
         auto* ad = root->AddComponent<HouseInterstitial>();
         Placed("Accent", root, Rect{240, 180, 800, 6})->AddComponent<Image>()->color = Color{0.93f, 0.62f, 0.16f, 1.0f};

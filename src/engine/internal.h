@@ -118,6 +118,9 @@ struct State {
     // Objects whose Destroy was called, in call order, removed at the end of the frame.
     std::vector<GameObject::Ref> pendingDestroy;
 
+    // The screen the UI canvas covers, in pixels.
+    Vec2 screenSize{kCanvasWidth, kCanvasHeight};
+
     // Images with a running cross-fade.
     std::vector<Image*> fading;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/layout.h"
 #include "platform/modal.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -49,6 +50,7 @@ Button* DialogButton(const std::string& name, GameObject* parent, Rect r, const 
 void Build(DialogObjects& d) {
     constexpr Rect kBox{340, 200, 600, 320};
     GameObject* root = Placed("ModalDialog", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    root->SetAnchors(layout::Stretch());
     root->AddComponent<Image>()->color = Color{0.02f, 0.03f, 0.05f, 0.72f};
     GameObject* box = Placed("Box", root, kBox);
     box->AddComponent<Image>()->color = Color{0.12f, 0.14f, 0.19f, 0.98f};

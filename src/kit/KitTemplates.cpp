@@ -6,6 +6,7 @@
 #include "kit/KitUtil.h"
 #include "kit/SoldierBody.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/resources.h"
@@ -179,7 +180,7 @@ GameObject* BuildPlayer(GameObject* parent) {
 
     // The full-screen fade sits at the top level so that the canvas draws it unshifted by the player.
     GameObject* fadeObj = CreateObject("LevelLoadFade");
-    fadeObj->SetRect(0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+    fadeObj->SetAnchors(layout::Stretch());
     auto* img = fadeObj->AddComponent<Image>();
     img->color = Color{0.0f, 0.0f, 0.0f, 0.0f};
     auto* fade = fadeObj->AddComponent<LevelLoadFade>();

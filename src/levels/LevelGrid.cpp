@@ -74,12 +74,15 @@ void LevelGrid::Awake() {
 
         const float numberY = r.y + captionH;
         const float numberH = std::max(10.0f, r.h - captionH - starSize - margin * 0.5f);
-        auto* number = Child("Text", o, Rect{r.x, numberY, r.w, numberH})->AddComponent<Text>();
+        // The number stays centred, clear of the lock on its right (and of the same width on its left).
+        const float lockSize = std::min(numberH * 0.7f, r.w * 0.22f);
+        const float numberInset = lockSize + margin;
+        auto* number =
+            Child("Text", o, Rect{r.x + numberInset, numberY, r.w - 2 * numberInset, numberH})->AddComponent<Text>();
         number->text = std::to_string(rec.missionNumber);
         number->fontSize = std::min(30.0f, numberH * 0.8f);
         number->color = kTextColor;
 
-        const float lockSize = std::min(numberH * 0.7f, r.w * 0.22f);
         cell.lock = Child("Lock", o, Rect{r.x + r.w - lockSize - margin, numberY + (numberH - lockSize) / 2, lockSize, lockSize});
         auto* lockImage = cell.lock->AddComponent<Image>();
         lockImage->sprite = "lock";

@@ -73,6 +73,18 @@ struct Rect {
     bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 
+// A rect placed relative to its parent's rect P (platform/layout.h): its anchor box runs from
+// P's point anchorMin to P's point anchorMax (fractions of P, y down); its size is the anchor box's plus
+// sizeDelta, and its pivot point (a fraction of its own size) sits at the anchor box's pivot point moved
+// by anchoredPosition.
+struct RectAnchors {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta;
+};
+
 // a + b and a - b held at the int limits instead of wrapping: money, stocks and counters come from the
 // preference store, which a hand-edited or damaged file can fill with any int.
 constexpr int ClampToInt(long long v) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -127,14 +128,19 @@ public:
     using MoveListener = void (*)(GameObject& moved);
     static void SetMoveListener(MoveListener listener);
 
-    // UI placement: the authored rectangle on the 1280x720 canvas. A widget is drawn at this rectangle
-    // shifted by its world position (x to the right, y upwards), so moving a widget "up" moves it up.
+    // UI placement (platform/layout.h): `rect` is where the widget sits on the 1280x720 reference canvas;
+    // other screens place it from its anchors. SetRect is the compatibility form: a reference rect that
+    // keeps its offset from the parent's centre at any size. SetAnchors places the rect relative to the
+    // parent's (its reference rect is worked out from the parent's, so the parent's is set first).
     bool hasRect = false;
     Rect rect;
     void SetRect(float x, float y, float w, float h) {
         hasRect = true;
         rect = Rect{x, y, w, h};
+        anchors_.reset();
     }
+    void SetAnchors(const RectAnchors& a);
+    const std::optional<RectAnchors>& anchors() const { return anchors_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -186,6 +192,8 @@ private:
     explicit GameObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> c);
     bool WorkOutShown() const;
+
+    std::optional<RectAnchors> anchors_;
 
     std::string name_;
     std::string tag_ = "Untagged";

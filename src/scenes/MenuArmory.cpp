@@ -130,6 +130,8 @@ void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKe
     GameObject* row = kit::Group(name, loadout, Rect{kLoadout.x + 16, y, kLoadout.w - 32, 50});
     auto* marker = row->AddComponent<Marker>();
     Button* b = LocButton("GunButton", row, Rect{kLoadout.x + 16, y, 200, 50}, titleKey, kButton, 22.0f);
+    // The caption keeps left of the lock drawn at the button's right end.
+    b->gameObject()->FindChild("Text")->SetRect(kLoadout.x + 16, y, 160, 50);
     marker->GunButton = b;
     GameObject* lock = kit::Panel("LockImage", row, Rect{kLoadout.x + 16, y, 200, 50}, Color{0.02f, 0.03f, 0.05f, 0.72f});
     GameObject* icon = kit::Panel("LockIcon", lock, Rect{kLoadout.x + 180, y + 13, 24, 24}, kText);

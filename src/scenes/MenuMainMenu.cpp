@@ -17,6 +17,7 @@
 #include "menus/Setting_script.h"
 #include "menus/SettingsPanelBuilder.h"
 #include "mission/Cheat_Godmode.h"
+#include "platform/layout.h"
 #include "scenes/MenuArmory.h"
 #include "scenes/MenuWidgets.h"
 
@@ -91,18 +92,21 @@ void BuildMainMenuScene() {
     using namespace menuscenes;
     using namespace kit::colors;
 
-    kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.04f, 0.05f, 0.07f, 1});
-    kit::Panel("BackdropStripe", nullptr, Rect{0, 600, kCanvasWidth, 120}, Color{0.07f, 0.08f, 0.11f, 1});
+    layout::Fill(kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.04f, 0.05f, 0.07f, 1}));
+    layout::FillX(kit::Panel("BackdropStripe", nullptr, Rect{0, 600, kCanvasWidth, 120}, Color{0.07f, 0.08f, 0.11f, 1}), 1);
 
     GameObject* managerObj = CreateObject("MainMenuManager");
     auto* m = managerObj->AddComponent<MainMenuManager>();
 
     // Top bar: the name and the money.
     GameObject* top = kit::Panel("TopBar", nullptr, Rect{0, 0, kCanvasWidth, 84}, kPanel);
-    kit::Panel("Stripe", top, Rect{0, 80, kCanvasWidth, 4}, kAccent);
-    LocLabel("GameName", top, Rect{40, 14, 600, 56}, "menu_game_title", 40.0f, TextAlign::Left);
-    kit::Panel("Coin", top, Rect{1040, 26, 32, 32}, kAccent);
+    layout::FillX(top, 0);
+    layout::FillX(kit::Panel("Stripe", top, Rect{0, 80, kCanvasWidth, 4}, kAccent), 1);
+    layout::Pin(LocLabel("GameName", top, Rect{40, 14, 600, 56}, "menu_game_title", 40.0f, TextAlign::Left)->gameObject(),
+                layout::kTopLeft);
+    layout::Pin(kit::Panel("Coin", top, Rect{1040, 26, 32, 32}, kAccent), layout::kTopRight);
     m->MoneyText = kit::Label("MoneyText", top, Rect{1080, 18, 180, 48}, "0", 32.0f, TextAlign::Left);
+    layout::Pin(m->MoneyText->gameObject(), layout::kTopRight);
 
     // The title state's right side: a target badge and the campaign line, covered by any sub-screen.
     GameObject* art = kit::Group("TitleArt", nullptr, kRightArea);
@@ -222,11 +226,13 @@ void BuildMainMenuScene() {
     SwitchButton(devClose, dev, HM_METHOD(PanelSwitch, Hide));
     Button* devOpen = kit::MakeButton("DeveloperButton", nullptr, Rect{1250, 696, 24, 18}, "",
                                       Color{0.12f, 0.13f, 0.16f, 0.6f});
+    layout::Pin(devOpen->gameObject(), layout::kBottomRight);
     SwitchButton(devOpen, dev, HM_METHOD(PanelSwitch, Flip));
 
     // Loading screen, above everything else.
     GameObject* loading = kit::Panel("loadingPanal", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight},
                                      Color{0.02f, 0.03f, 0.05f, 1.0f}, false);
+    layout::Fill(loading);
     LocLabel("Label", loading, Rect{340, 300, 600, 60}, "menu_loading", 40.0f);
     kit::Panel("BarBack", loading, Rect{340, 380, 600, 28}, kPanelLight);
     GameObject* barFill = kit::Panel("BarFill", loading, Rect{344, 384, 592, 20}, kAccent);

@@ -12,6 +12,7 @@
 #include "menus/SplashScreen.h"
 #include "menus/VolumeSettings.h"
 #include "menus/cursor.h"
+#include "platform/layout.h"
 #include "platform/levels.h"
 #include "scenes/MenuWidgets.h"
 
@@ -39,15 +40,16 @@ namespace {
 using namespace kit::colors;
 
 void BuildSplash() {
-    kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.04f, 0.06f, 1});
+    layout::Fill(kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.04f, 0.06f, 1}));
     GameObject* art = kit::Group("TitleArt", nullptr);
+    layout::Fill(art);
     // A target badge: rings and a cross behind the name.
     kit::Panel("RingOuter", art, Rect{520, 110, 240, 240}, Color{0.72f, 0.18f, 0.16f, 0.85f});
     kit::Panel("RingMiddle", art, Rect{550, 140, 180, 180}, Color{0.03f, 0.04f, 0.06f, 1});
     kit::Panel("RingInner", art, Rect{590, 180, 100, 100}, kAccent);
     kit::Panel("CrossH", art, Rect{500, 226, 280, 8}, kText);
     kit::Panel("CrossV", art, Rect{636, 90, 8, 280}, kText);
-    kit::Panel("Stripe", art, Rect{0, 400, kCanvasWidth, 6}, kAccent);
+    layout::FillX(kit::Panel("Stripe", art, Rect{0, 400, kCanvasWidth, 6}, kAccent), 0.5f);
     LocLabel("GameName", art, Rect{240, 420, 800, 90}, "menu_game_title", 72.0f);
     LocLabel("Tagline", art, Rect{240, 510, 800, 40}, "menu_tagline", 28.0f, TextAlign::Center, kTextDim);
     LocLabel("Loading", art, Rect{240, 640, 800, 40}, "menu_loading", 24.0f, TextAlign::Center, kTextDim);
@@ -87,11 +89,13 @@ GameObject* WorldPanel(const std::string& name, int world, const std::string& ti
 }
 
 void BuildLevelMenu() {
-    kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.04f, 0.05f, 0.07f, 1});
+    layout::Fill(kit::Panel("Background", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, Color{0.04f, 0.05f, 0.07f, 1}));
     GameObject* top = kit::Panel("TopBar", nullptr, Rect{0, 0, kCanvasWidth, 84}, kPanel);
+    layout::FillX(top, 0);
     LocLabel("Title", top, Rect{240, 14, 800, 56}, "menu_level_map", 40.0f);
-    kit::Panel("Coin", top, Rect{1040, 26, 32, 32}, kAccent);
+    layout::Pin(kit::Panel("Coin", top, Rect{1040, 26, 32, 32}, kAccent), layout::kTopRight);
     Text* money = kit::Label("MoneyText", top, Rect{1080, 18, 180, 48}, "0", 32.0f, TextAlign::Left);
+    layout::Pin(money->gameObject(), layout::kTopRight);
 
     GameObject* world1 = WorldPanel("World1Panal", 1, "menu_world_1");
     GameObject* world2 = WorldPanel("World2Panal", 2, "menu_world_2");
@@ -113,6 +117,7 @@ void BuildLevelMenu() {
 
     Button* back1 = LocButton("backButton1", nullptr, Rect{24, 16, 170, 52}, "menu_back", kDanger);
     Button* back2 = LocButton("backButton2", nullptr, Rect{24, 16, 170, 52}, "menu_back", kDanger);
+    for (Button* b : {back1, back2}) layout::Pin(b->gameObject(), layout::kTopLeft);
 
     GameObject* manager = CreateObject("LevelMenuManager");
     auto* lm = manager->AddComponent<LevelMenu>();
@@ -141,6 +146,7 @@ void BuildLevelMenu() {
     auto* unlock = dev->AddComponent<Cheat_UnlockLevels>();
     Button* unlockButton = kit::MakeButton("UnlockAllButton", dev, Rect{1244, 694, 28, 20}, "",
                                            Color{0.12f, 0.13f, 0.16f, 0.6f});
+    layout::Pin(unlockButton->gameObject(), layout::kBottomRight);
     Bind(unlockButton, HM_HANDLER(unlock, Cheat_UnlockLevels, UnlockAllLevels));
 
     MusicObject();

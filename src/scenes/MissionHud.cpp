@@ -7,6 +7,7 @@
 #include "localisation/Localisation.h"
 #include "mission/LevelManager.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
 #include "scenes/MenuWidgets.h"
@@ -146,6 +147,7 @@ GameObject* BuildLowHealthVignette(GameObject* hud) {
     // Bands along each edge, wider and fainter inwards: together a red edge that fades towards the middle,
     // darkest in the corners.
     GameObject* v = kit::Group("LowHealthVignette", hud, Rect{0, 0, kCanvasWidth, kCanvasHeight}, false);
+    layout::Fill(v);
     const std::array<float, 6> depth{18.0f, 38.0f, 60.0f, 84.0f, 110.0f, 138.0f};
     const std::array<float, 6> alpha{0.20f, 0.16f, 0.12f, 0.09f, 0.06f, 0.04f};
     const std::array<const char*, 4> sides{"Top", "Bottom", "Left", "Right"};
@@ -156,7 +158,9 @@ GameObject* BuildLowHealthVignette(GameObject* hud) {
                      : s == 1 ? Rect{0, kCanvasHeight - d, kCanvasWidth, d}
                      : s == 2 ? Rect{0, 0, d, kCanvasHeight}
                               : Rect{kCanvasWidth - d, 0, d, kCanvasHeight};
-            kit::Panel(std::string(sides[s]) + " " + std::to_string(k), v, r, Color{0.62f, 0.03f, 0.02f, alpha[k]});
+            GameObject* band = kit::Panel(std::string(sides[s]) + " " + std::to_string(k), v, r, Color{0.62f, 0.03f, 0.02f, alpha[k]});
+            if (s < 2) layout::FillX(band, s == 0 ? 0.0f : 1.0f);
+            else layout::FillY(band, s == 2 ? 0.0f : 1.0f);
         }
     }
     return v;
@@ -169,6 +173,7 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
 
     // Health, bottom left above the health-pack button.
     h->healthBox = kit::Panel("HealthBox", hud, Rect{24, 452, 250, 64}, kPanel);
+    layout::Pin(h->healthBox, layout::kBottomLeft);
     GameObject* icon = kit::Panel("Icon", h->healthBox, Rect{30, 460, 48, 48}, MissionHud::kHealthHigh);
     h->healthIcon = icon->GetComponent<Image>();
     h->healthIcon->sprite = "health";
@@ -179,6 +184,7 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
 
     // The gun in hand, bottom right above the switch buttons and left of the fire button.
     h->ammoBox = kit::Panel("AmmoBox", hud, Rect{880, 490, 190, 118}, kPanel);
+    layout::Pin(h->ammoBox, layout::kBottomRight);
     h->dryFireFlash = kit::Panel("DryFireFlash", h->ammoBox, Rect{880, 490, 190, 118}, Color{0.85f, 0.1f, 0.08f, 0.0f}, false)
                           ->GetComponent<Image>();
     h->gunName = kit::Label("GunName", h->ammoBox, Rect{888, 494, 174, 26}, "", 22.0f, TextAlign::Center, kTextDim);
@@ -192,6 +198,7 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
 
     // The touch reload button, above the fire button.
     out.reload = LocButton("ReloadButton", hud, Rect{1100, 424, 160, 60}, "mission_hud_reload", kButton, 22.0f);
+    layout::Pin(out.reload->gameObject(), layout::kBottomRight);
     menuscenes::Bind(out.reload, HM_HANDLER(h, MissionHud, Reload));
 
     // Hit feedback round the crosshair (the canvas' centre, 640 x 360).

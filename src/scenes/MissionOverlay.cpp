@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/layout.h"
 #include "platform/modal.h"
 #include "platform/scene.h"
 
@@ -10,7 +11,7 @@ namespace hm {
 void MissionOverlay::Start() {
     running_ = this;
     GameObject* top = CreateObject("Overlay");
-    top->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
+    top->SetAnchors(layout::Stretch());
     for (GameObject* layer : layers)
         if (layer) layer->SetParent(top);
 }

@@ -25,6 +25,7 @@
 #include "mission/SpawnPoint.h"
 #include "mission/SpawnerGroup.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/levels.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -119,7 +120,9 @@ std::vector<GameObject*> BuildSpawnerGroups(const arena::Layout& layout) {
 // Screens
 
 GameObject* Scrim(const std::string& name) {
-    return kit::Panel(name, nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kScrim, false);
+    GameObject* scrim = kit::Panel(name, nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kScrim, false);
+    layout::Fill(scrim);
+    return scrim;
 }
 
 // A caption and a value on one row of a result menu; returns the value label.
@@ -170,6 +173,7 @@ struct Hud {
 Hud BuildHud() {
     Hud h;
     GameObject* hud = kit::Group("HUD", nullptr);
+    layout::Fill(hud);
     GameObject* vignette = BuildLowHealthVignette(hud);
     GameObject* killsBox = kit::Panel("KillsBox", hud, Rect{20, 16, 240, 84}, kPanel);
     LocLabel("Caption", killsBox, Rect{20, 20, 240, 26}, "mission_hud_kills", 22.0f, TextAlign::Center, kTextDim);
@@ -180,6 +184,9 @@ Hud BuildHud() {
 
     h.inventory = LocButton("InventoryButton", hud, Rect{1030, 16, 140, 64}, "mission_hud_inventory", kButton, 22.0f);
     h.pause = PlainButton("PauseButton", hud, Rect{1184, 16, 76, 64}, "II", kButton, 30.0f);
+    layout::Pin(killsBox, layout::kTopLeft);
+    layout::Pin(timeBox, layout::kTop);
+    for (Button* b : {h.inventory, h.pause}) layout::Pin(b->gameObject(), layout::kTopRight);
 
     GameObject* cross = CreateObject("Crosshair", hud);
     cross->SetRect(628, 348, 24, 24);
@@ -195,6 +202,10 @@ Hud BuildHud() {
     h.switchLeft = PlainButton("SwitchLeftButton", hud, Rect{900, 620, 80, 70}, "<", kButton, 36.0f);
     h.switchRight = PlainButton("SwitchRightButton", hud, Rect{990, 620, 80, 70}, ">", kButton, 36.0f);
     h.fire = LocButton("FireButton", hud, Rect{1090, 500, 170, 170}, "mission_hud_fire", kDanger, 32.0f);
+    // The thumbs' controls keep to the bottom corners.
+    for (Button* b : {h.health, h.grenade}) layout::Pin(b->gameObject(), layout::kBottomLeft);
+    for (Text* t : {h.healthCount, h.grenadeCount}) layout::Pin(t->gameObject(), layout::kBottomLeft);
+    for (Button* b : {h.switchLeft, h.switchRight, h.fire}) layout::Pin(b->gameObject(), layout::kBottomRight);
     h.player = BuildPlayerHud(hud, vignette);
     return h;
 }
@@ -238,16 +249,18 @@ void BuildMission(const std::string& levelName) {
     // Cheat indicator and its small button.
     GameObject* godOn = kit::Panel("GodmodeOn", nullptr, Rect{20, 108, 240, 32}, Color{0.45f, 0.32f, 0.05f, 0.85f}, false);
     LocLabel("Text", godOn, Rect{20, 108, 240, 32}, "mission_god_mode", 22.0f, TextAlign::Center, kAccent);
+    layout::Pin(godOn, layout::kTopLeft);
     Button* cheatButton = kit::MakeButton("CheatGodmodeButton", nullptr, Rect{1252, 698, 24, 18}, "",
                                           Color{0.12f, 0.13f, 0.16f, 0.5f});
+    layout::Pin(cheatButton->gameObject(), layout::kBottomRight);
 
     // The fades: the one that clears at the start and the one that darkens at the end.
     GameObject* fadeOutObj = CreateObject("FadeOutImage");
-    fadeOutObj->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
+    fadeOutObj->SetAnchors(layout::Stretch());
     auto* fadeOut = fadeOutObj->AddComponent<Image>();
     fadeOut->color = Color{0, 0, 0, 1};
     GameObject* fadeInObj = CreateObject("FadeInImage");
-    fadeInObj->SetRect(0, 0, kCanvasWidth, kCanvasHeight);
+    fadeInObj->SetAnchors(layout::Stretch());
     auto* fadeIn = fadeInObj->AddComponent<Image>();
     fadeIn->color = Color{0, 0, 0, 1};
 
@@ -309,6 +322,7 @@ void BuildMission(const std::string& levelName) {
     Button* lostMain = LocButton("MainMenuButton", lostPanel, Rect{650, 520, 250, 60}, "mission_main_menu", kDanger);
 
     GameObject* outOfTime = kit::Panel("OutOfTime", nullptr, Rect{390, 18, 500, 60}, kDanger, false);
+    layout::Pin(outOfTime, layout::kTop);
     LocLabel("Text", outOfTime, Rect{390, 18, 500, 60}, "mission_out_of_time", 34.0f);
 
     // ---- Components ----

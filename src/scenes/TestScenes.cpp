@@ -3,6 +3,7 @@
 // itself is drawn through the immediate-mode interface.
 #include "scenes/TestScenes.h"
 
+#include "platform/layout.h"
 #include "platform/levels.h"
 #include "scenes/SceneKit.h"
 #include "state/MultiIndexSaving.h"
@@ -16,6 +17,7 @@ namespace kit = hm::scenekit;
 
 void AddBackground(const char* title) {
     GameObject* canvas = kit::Panel("Canvas", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kit::colors::kPanel);
+    layout::Fill(canvas);
     kit::Label("Title", canvas, Rect{340, 24, 600, 48}, title, 30.0f, TextAlign::Center, kit::colors::kTextDim);
     Button* back = kit::MakeButton("Back", canvas, Rect{1060, 640, 190, 56}, "Back");
     kit::Bind(back, HM_FUNCTION(LevelService, LoadLevel).On("MainMenu"));

@@ -799,9 +799,9 @@ TEST_F(DesktopWindow, TheVolumesScaleWhatIsHeard) {
     EXPECT_LT(noMusic.peak, 1e-4);
 }
 
-TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {
-    // The window made taller than 16:9 (900x800): the canvas fills its width, 506 pixels high, centred,
-    // with black bars above and below; the HUD is drawn inside it.
+TEST_F(DesktopWindow, AResizedWindowIsFilledToItsEdgesWithNoBars) {
+    // The window made taller than 16:9 (900x800): the world and the canvas fill it to its edges (a taller
+    // canvas), with no black bars above or below.
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path file = dir_.path() / "resized.png";
     std::ofstream(dir_.path() / "s.txt") << "boot\nseconds 4\npress PanelSwitch.Hide\nscene \"Mission 1\"\nseconds 12\n"
@@ -825,10 +825,8 @@ TEST_F(DesktopWindow, AResizedWindowKeepsTheCanvasAt16By9WithBars) {
     MeanColour(p, 0, 0, 900, 140, top);
     MeanColour(p, 0, 660, 900, 800, bottom);
     MeanColour(p, 0, 160, 900, 640, canvas);
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_LT(top[c], 1.0) << "no bar above the canvas";
-        EXPECT_LT(bottom[c], 1.0) << "no bar below the canvas";
-    }
+    EXPECT_GT(top[0] + top[1] + top[2], 30.0) << "a black bar above the canvas";
+    EXPECT_GT(bottom[0] + bottom[1] + bottom[2], 30.0) << "a black bar below the canvas";
     EXPECT_GT(canvas[0] + canvas[1] + canvas[2], 150.0) << "the mission is not drawn in the canvas";
 }
 

@@ -3,17 +3,7 @@
 #include <imgui.h>
 
 // Debian's Dear ImGui is built against the system's stb_truetype and stb_rect_pack and leaves their code
-// to the program; the font atlas of this file is their only user, so their code lives here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_RECT_PACK_IMPLEMENTATION
-#include <stb/stb_rect_pack.h>
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
+// to the program: it lives beside the text measuring (app/render/TextFit.cpp) that the headless layout shares.
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +12,10 @@
 #include <vector>
 
 #include "app/desktop/GlyphRanges.h"
+#include "app/render/TextFit.h"
 #include "engine/engine.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -262,7 +254,8 @@ void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint
         if ((img.sprite == "star") && c.r > 0.99f && c.g > 0.99f && c.b > 0.99f) c = {1.0f, 0.78f, 0.2f, c.a};
         if (DrawNamedSprite(dl, b, img.sprite, Col(c, alpha))) return;
     }
-    bool fullScreen = b.w() >= 1279.0f * scale && b.h() >= 719.0f * scale;
+    const Vec2 canvas = layout::CanvasSize();
+    bool fullScreen = b.w() >= (canvas.x - 1.0f) * scale && b.h() >= (canvas.y - 1.0f) * scale;
     float rounding = fullScreen ? 0.0f : std::min(6.0f * scale, std::min(b.w(), b.h()) * 0.2f);
     switch (img.fillMethod) {
         case ImageFill::Horizontal: {
@@ -290,71 +283,24 @@ void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint
 
 // ---- Text ----------------------------------------------------------------------------------------
 
-struct Line {
-    const char* begin;
-    const char* end;
-    float width;
-};
-
-std::vector<Line> WrapLines(ImFont* font, float px, const std::string& text, float wrapWidth) {
-    std::vector<Line> lines;
-    float k = px / font->FontSize;
-    const char* s = text.c_str();
-    const char* end = s + text.size();
-    while (s <= end) {
-        const char* nl = std::find(s, end, '\n');
-        const char* p = s;
-        if (p == nl) lines.push_back({p, p, 0.0f});
-        while (p < nl) {
-            const char* brk = wrapWidth > 0.0f ? font->CalcWordWrapPositionA(k, p, nl, wrapWidth) : nl;
-            if (brk <= p) brk = p + 1;
-            while (brk < nl && (brk - p) > 0 && static_cast<unsigned char>(*brk) >= 0x80 &&
-                   (static_cast<unsigned char>(*brk) & 0xC0) == 0x80)
-                ++brk;  // never split a UTF-8 sequence
-            const char* lineEnd = brk;
-            while (lineEnd > p && (lineEnd[-1] == ' ')) --lineEnd;
-            float w = font->CalcTextSizeA(px, 1e9f, 0.0f, p, lineEnd).x;
-            lines.push_back({p, lineEnd, w});
-            p = brk;
-            while (p < nl && *p == ' ') ++p;
-        }
-        if (nl == end) break;
-        s = nl + 1;
-    }
-    return lines;
-}
-
+// Draws a text fitted to a canvas rect (app/render/TextFit.h: the headless layout fits it alike).
 void DrawText(ImDrawList* dl, const std::string& text, float fontSize, TextAlign align, const Color& color,
-              const Box& b, float scale, float alphaScale) {
+              const Rect& r, const CanvasPlacement& p, float alphaScale) {
     if (text.empty() || color.a * alphaScale <= 0.001f) return;
-    bool bold = fontSize >= 36.0f;
-    float px = std::max(6.0f, fontSize * scale);
-    ImFont* font = PickFont(px, bold);
-    std::vector<Line> lines;
-    float lineH = 0.0f;
-    // Shrink a text that does not fit its rect, down to about half its size.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        font = PickFont(px, bold);
-        lines = WrapLines(font, px, text, b.w());
-        lineH = px * 1.12f;
-        float widest = 0.0f;
-        for (auto& l : lines) widest = std::max(widest, l.width);
-        bool fits = lines.size() * lineH <= b.h() * 1.1f + 1.0f && widest <= b.w() + 1.0f;
-        if (fits || px <= fontSize * scale * 0.5f) break;
-        px *= 0.9f;
-    }
-    float total = static_cast<float>(lines.size()) * lineH;
-    float y = b.min.y + (b.h() - total) * 0.5f + (lineH - px) * 0.5f;
+    const text::Fitted fitted = text::Fit(text, fontSize, r.w, r.h);
+    const float px = std::max(6.0f, fitted.size * p.scale);
+    ImFont* font = PickFont(px, text::Bold(fontSize));
+    const Rect ink = text::InkRect(fitted, r, align);
     ImU32 col = Col(color, alphaScale);
     ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(std::clamp(color.a * alphaScale, 0.0f, 1.0f) * 110.0f));
     float sh = std::max(1.0f, px / 22.0f);
-    for (auto& l : lines) {
-        float x = b.min.x;
-        if (align == TextAlign::Center) x = b.min.x + (b.w() - l.width) * 0.5f;
-        else if (align == TextAlign::Right) x = b.max.x - l.width;
-        dl->AddText(font, px, {x + sh, y + sh}, shadow, l.begin, l.end);
-        dl->AddText(font, px, {x, y}, col, l.begin, l.end);
-        y += lineH;
+    for (std::size_t k = 0; k < fitted.lines.size(); ++k) {
+        const text::Line& l = fitted.lines[k];
+        Vec2 at = p.ToWindow(text::LineX(fitted, k, r, align), ink.y + fitted.size * text::kLineSpacing * static_cast<float>(k));
+        const char* begin = text.data() + l.begin;
+        const char* end = text.data() + l.end;
+        dl->AddText(font, px, {at.x + sh, at.y + sh}, shadow, begin, end);
+        dl->AddText(font, px, {at.x, at.y}, col, begin, end);
     }
 }
 
@@ -377,12 +323,10 @@ bool RaycastTarget(const GameObject& o) {
 
 }  // namespace
 
-CanvasPlacement CanvasPlacement::Fit(float windowW, float windowH) {
+CanvasPlacement CanvasPlacement::Current() {
     CanvasPlacement p;
-    p.scale = std::min(windowW / kCanvasWidth, windowH / kCanvasHeight);
-    if (p.scale <= 0.0f) p.scale = 1.0f;
-    p.offsetX = (windowW - kCanvasWidth * p.scale) * 0.5f;
-    p.offsetY = (windowH - kCanvasHeight * p.scale) * 0.5f;
+    p.scale = layout::CanvasScale();
+    p.size = layout::CanvasSize();
     return p;
 }
 
@@ -403,7 +347,7 @@ bool LoadCanvasFonts() {
     ImFontConfig cfg;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
-    cfg.PixelSnapH = true;
+    cfg.PixelSnapH = false;  // unrounded advances: the widths app/render/TextFit.cpp measures
     auto& fonts = Fonts();
     fonts.regular.clear();
     fonts.bold.clear();
@@ -423,16 +367,11 @@ bool LoadCanvasFonts() {
     return !fonts.regular.empty();
 }
 
-Rect ScreenRect(const GameObject& o) {
-    Vec3 p = o.position();
-    return Rect{o.rect.x + p.x, o.rect.y - p.y, o.rect.w, o.rect.h};
-}
-
 GameObject* Canvas::HitTest(Vec2 p) {
     GameObject* top = nullptr;
     for (GameObject* o : engine::Engine::Instance().AllObjects()) {
         if (!o->hasRect || o->destroyed() || !o->activeInHierarchy()) continue;
-        if (!ScreenRect(*o).Contains(p.x, p.y)) continue;
+        if (!layout::ScreenRect(*o).Contains(p.x, p.y)) continue;
         if (RaycastTarget(*o)) top = o;
     }
     // The tap goes to the nearest object, from the hit one up, that handles taps.
@@ -461,11 +400,11 @@ int Canvas::DropdownRowAt(Vec2 p) const {
     if (!o) return -1;
     auto* d = o->GetComponent<Dropdown>();
     if (!d) return -1;
-    Rect r = ScreenRect(*o);
+    Rect r = layout::ScreenRect(*o);
     float rowH = std::max(28.0f, r.h * 0.9f);
     float listH = rowH * static_cast<float>(d->options.size());
     float top = r.y + r.h;
-    if (top + listH > kCanvasHeight) top = std::max(0.0f, r.y - listH);
+    if (top + listH > layout::CanvasSize().y) top = std::max(0.0f, r.y - listH);
     Rect list{r.x, top, r.w, listH};
     if (!list.Contains(p.x, p.y)) return -2;
     return static_cast<int>((p.y - top) / rowH);
@@ -520,7 +459,7 @@ bool Canvas::PointerUp(Vec2 p) {
 
 void Canvas::DragSlider(Slider& s, Vec2 p) {
     if (!s.interactable || !s.gameObject()->activeInHierarchy()) return;
-    Rect r = ScreenRect(*s.gameObject());
+    Rect r = layout::ScreenRect(*s.gameObject());
     float inset = std::min(r.h * 0.5f, r.w * 0.1f);
     float t = (p.x - (r.x + inset)) / std::max(1.0f, r.w - 2.0f * inset);
     t = std::clamp(t, 0.0f, 1.0f);
@@ -541,15 +480,14 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
 
     // World-space labels first, under the interface.
     for (const render::WorldLabel& l : ui.labels) {
-        Box b = ToBox(Rect{l.canvas.x - 200.0f, l.canvas.y - 40.0f, 400.0f, 80.0f}, f.placement);
         DrawText(dl, l.text->text, 30.0f * std::clamp(l.text->characterSize, 0.3f, 3.0f), TextAlign::Center,
-                 l.text->color, b, sc, 1.0f);
+                 l.text->color, Rect{l.canvas.x - 200.0f, l.canvas.y - 40.0f, 400.0f, 80.0f}, f.placement, 1.0f);
     }
 
     // The player's hurt flash: a red edge that fades out.
     if (ui.hurt > 0.0f) {
         float a = ui.hurt * 0.38f;
-        Box full = ToBox(Rect{0, 0, kCanvasWidth, kCanvasHeight}, f.placement);
+        Box full = ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement);
         ImU32 red = IM_COL32(200, 20, 10, static_cast<int>(a * 255)), clear = IM_COL32(200, 20, 10, 0);
         float e = full.h() * 0.15f;
         dl->AddRectFilledMultiColor(full.min, {full.max.x, full.min.y + e}, red, red, clear, clear);
@@ -558,7 +496,7 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
         dl->AddRectFilledMultiColor({full.max.x - e, full.min.y}, full.max, clear, red, red, clear);
     }
     if (f.missionRunning && !ui.sceneCrosshair) {
-        Vec2 c = f.placement.ToWindow(kCanvasWidth * 0.5f, kCanvasHeight * 0.5f);
+        Vec2 c = f.placement.ToWindow(f.placement.size.x * 0.5f, f.placement.size.y * 0.5f);
         DrawCrosshair(dl, {c.x, c.y}, 30.0f * sc, IM_COL32(255, 255, 255, 220));
     }
 
@@ -567,14 +505,15 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
 
     // The level-load fade covers everything but the fade's own image, if it has one.
     if (ui.fade.a > 0.0f) {
-        Box full = ToBox(Rect{0, 0, kCanvasWidth, kCanvasHeight}, f.placement);
+        Box full = ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement);
         dl->AddRectFilled(full.min, full.max, Col(ui.fade));
     }
 }
 
 void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {
     const float sc = f.placement.scale;
-    Box b = ToBox(ScreenRect(o), f.placement);
+    const Rect rect = layout::ScreenRect(o);
+    Box b = ToBox(rect, f.placement);
     auto* button = o.GetComponent<Button>();
     auto* toggle = o.GetComponent<Toggle>();
     auto* dropdown = o.GetComponent<Dropdown>();
@@ -645,7 +584,8 @@ void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {
     }
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
-        if (auto* t = dynamic_cast<Text*>(c.get())) DrawText(dl, t->text, t->fontSize, t->align, t->color, b, sc, 1.0f);
+        if (auto* t = dynamic_cast<Text*>(c.get()))
+            DrawText(dl, t->text, t->fontSize, t->align, t->color, rect, f.placement, 1.0f);
     }
 }
 
@@ -655,11 +595,11 @@ void Canvas::DrawDropdownList(ImDrawList* dl, const Frame& f) {
     auto* d = o->GetComponent<Dropdown>();
     if (!d || d->options.empty()) return;
     const float sc = f.placement.scale;
-    Rect r = ScreenRect(*o);
+    Rect r = layout::ScreenRect(*o);
     float rowH = std::max(28.0f, r.h * 0.9f);
     float listH = rowH * static_cast<float>(d->options.size());
     float top = r.y + r.h;
-    if (top + listH > kCanvasHeight) top = std::max(0.0f, r.y - listH);
+    if (top + listH > layout::CanvasSize().y) top = std::max(0.0f, r.y - listH);
     Box list = ToBox(Rect{r.x, top, r.w, listH}, f.placement);
     dl->AddRectFilled({list.min.x + 4 * sc, list.min.y + 6 * sc}, {list.max.x + 4 * sc, list.max.y + 6 * sc},
                       IM_COL32(0, 0, 0, 90), 6.0f * sc);
@@ -671,9 +611,8 @@ void Canvas::DrawDropdownList(ImDrawList* dl, const Frame& f) {
         if (static_cast<int>(k) == d->value())
             dl->AddRectFilled(rb.min, rb.max, IM_COL32(237, 158, 41, 90), 4.0f * sc);
         if (static_cast<int>(k) == hoverRow) dl->AddRectFilled(rb.min, rb.max, IM_COL32(255, 255, 255, 30), 4.0f * sc);
-        Box tb{{rb.min.x + 14 * sc, rb.min.y}, {rb.max.x - 10 * sc, rb.max.y}};
-        DrawText(dl, d->options[k], std::min(24.0f, rowH * 0.62f), TextAlign::Left, Color{0.95f, 0.95f, 0.92f, 1}, tb,
-                 sc, 1.0f);
+        DrawText(dl, d->options[k], std::min(24.0f, rowH * 0.62f), TextAlign::Left, Color{0.95f, 0.95f, 0.92f, 1},
+                 Rect{rr.x + 14, rr.y, rr.w - 24, rr.h}, f.placement, 1.0f);
     }
 }
 

@@ -1,4 +1,4 @@
-// The 2D canvas: every shown widget of the scene tree drawn from its rect on the 1280x720 reference canvas
+// The 2D canvas: every shown widget of the scene tree drawn at its laid-out rect (platform/layout.h)
 // with Dear ImGui's draw lists, and the mouse standing in for the player's finger on those widgets.
 #pragma once
 
@@ -23,22 +23,19 @@ class Slider;
 
 namespace hm::desktop {
 
-// Where the 16:9 canvas sits in the window (window points): canvas point p is at offset + p * scale.
+// The canvas covers the whole window (platform/layout.h): canvas point p is at window point p * scale.
 struct CanvasPlacement {
-    float offsetX = 0.0f, offsetY = 0.0f, scale = 1.0f;
-    Vec2 ToWindow(float cx, float cy) const { return {offsetX + cx * scale, offsetY + cy * scale}; }
-    Vec2 ToCanvas(float wx, float wy) const { return {(wx - offsetX) / scale, (wy - offsetY) / scale}; }
-    // The placement that fits a 16:9 canvas into a window, letterboxed.
-    static CanvasPlacement Fit(float windowW, float windowH);
+    float scale = 1.0f;
+    Vec2 size{kCanvasWidth, kCanvasHeight};  // the canvas, in canvas units
+    Vec2 ToWindow(float cx, float cy) const { return {cx * scale, cy * scale}; }
+    Vec2 ToCanvas(float wx, float wy) const { return {wx / scale, wy / scale}; }
+    // The placement of the layout's current screen (layout::SetScreenSize).
+    static CanvasPlacement Current();
 };
 
 // Loads DejaVu Sans (regular and bold, with the ranges of GlyphRanges.h) at several sizes into ImGui's atlas.
 // Returns false when the font files are missing (ImGui's own font is used then, without Cyrillic).
 bool LoadCanvasFonts();
-
-// The canvas rect an object's widgets are drawn at: its authored rect shifted by its world position
-// (x to the right, y upwards).
-Rect ScreenRect(const GameObject& o);
 
 class Canvas {
 public:

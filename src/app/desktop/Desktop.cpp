@@ -39,6 +39,7 @@
 #include "mission/LevelManager.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -96,6 +97,7 @@ public:
 
     // Gives the open window the size the options ask for (1280x720 unless told otherwise).
     void ApplyWindowSize();
+    void ResizeWindow(int width, int height);
     // Interactive play until the window closes or the game quits: BeginInteractive, RunIteration paced
     // at the frame rate until it returns false, EndInteractive.
     int RunInteractive();
@@ -258,11 +260,13 @@ void App::Close() {
     sdl_ = false;
 }
 
-void App::ApplyWindowSize() {
+void App::ApplyWindowSize() { ResizeWindow(options_.windowWidth, options_.windowHeight); }
+
+void App::ResizeWindow(int width, int height) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w == options_.windowWidth && h == options_.windowHeight) return;
-    SDL_SetWindowSize(window_, options_.windowWidth, options_.windowHeight);
+    if (w == width && h == height) return;
+    SDL_SetWindowSize(window_, width, height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -431,20 +435,15 @@ void App::DrawFrame() {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    placement_ = CanvasPlacement::Fit(static_cast<float>(ww), static_cast<float>(wh));
-    const float px = static_cast<float>(dw) / static_cast<float>(ww), py = static_cast<float>(dh) / static_cast<float>(wh);
+    layout::SetScreenSize(static_cast<float>(ww), static_cast<float>(wh));
+    placement_ = CanvasPlacement::Current();
 
+    // The world and the canvas fill the whole window.
     PixelRect view;
-    view.x = static_cast<int>(placement_.offsetX * px + 0.5f);
-    view.w = static_cast<int>(kCanvasWidth * placement_.scale * px + 0.5f);
-    view.h = static_cast<int>(kCanvasHeight * placement_.scale * py + 0.5f);
-    view.y = dh - static_cast<int>(placement_.offsetY * py + 0.5f) - view.h;
+    view.w = dw;
+    view.h = dh;
     glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
-    if (view.x > 0 || view.y > 0 || view.w < dw || view.h < dh) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the letterbox bars (the world fills the view itself)
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
     render::Gather(scene_);
     world_.Draw(scene_, view);
     frame_.drawCalls = world_.drawCalls();
@@ -690,6 +689,7 @@ public:
     explicit WindowDriver(App& app) : app_(app) {}
     void RunFrame(double step) override { app_.ScriptedFrame(step); }
     bool Screenshot(const std::filesystem::path& file) override { return app_.SaveScreenshot(file); }
+    void SetScreen(int width, int height) override { app_.ResizeWindow(width, height); }
 
 private:
     App& app_;

@@ -11,6 +11,7 @@
 #include "app/render/FightGather.h"
 #include "platform/device.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
@@ -273,10 +274,11 @@ glm::mat4 ProjectionMatrix(const ViewCamera& c, float aspect) {
 }
 
 bool ProjectToCanvas(const ViewCamera& c, const glm::vec3& world, Vec2* canvas) {
-    const glm::vec4 clip = ProjectionMatrix(c, kCanvasWidth / kCanvasHeight) * ViewMatrix(c) * glm::vec4(world, 1.0f);
+    const Vec2 size = layout::CanvasSize();
+    const glm::vec4 clip = ProjectionMatrix(c, size.x / size.y) * ViewMatrix(c) * glm::vec4(world, 1.0f);
     if (clip.w <= 0.01f) return false;
-    canvas->x = (clip.x / clip.w * 0.5f + 0.5f) * kCanvasWidth;
-    canvas->y = (0.5f - clip.y / clip.w * 0.5f) * kCanvasHeight;
+    canvas->x = (clip.x / clip.w * 0.5f + 0.5f) * size.x;
+    canvas->y = (0.5f - clip.y / clip.w * 0.5f) * size.y;
     return true;
 }
 
