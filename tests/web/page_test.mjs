@@ -251,6 +251,27 @@ try {
   await run("scene MainMenu");
   await until("without a text field the keyboard goes away", () => document.activeElement?.id !== "keyboard");
 
+  // ---- the frame time of a mission with twenty enemies (the browser's frames, software WebGL here) ----
+  check("the twenty-enemy mission opens", await run('scene "Bench Mission 20"'));
+  await pause(2000);
+  d = await dump();
+  await shot("twenty-enemies");
+  const frameMs = await page.evaluate(() => new Promise((resolve) => {
+    const gaps = [];
+    let last = 0;
+    const step = (t) => {
+      if (last) gaps.push(t - last);
+      last = t;
+      if (gaps.length < 180) requestAnimationFrame(step);
+      else resolve(gaps.sort((a, b) => a - b));
+    };
+    requestAnimationFrame(step);
+  }));
+  console.log(`frame time in a mission with ${d.enemies.alive} enemies alive: median ${frameMs[90].toFixed(1)} ms, ` +
+    `90th percentile ${frameMs[162].toFixed(1)} ms`);
+  check("the twenty enemies are alive while the frames are timed", d.enemies.alive >= 20, `${d.enemies.alive}`);
+  await run("scene MainMenu");
+
   await page.setOfflineMode(true);
   await page.reload();
   await inScene("MainMenu");

@@ -1,8 +1,12 @@
 #include "app/desktop/WorldRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +27,13 @@ constexpr int kPrimitives = 5;
 // The share of the depth range in front of the world that the view layer (the held weapon) takes.
 constexpr float kViewLayerDepth = 0.05f;
 
-// The one place that knows the shading language's dialect: OpenGL 3.3 core here; OpenGL ES 3.0 and
-// WebGL 2 take "#version 300 es" and a default float precision instead.
+// The one place that knows the shading language's dialect: OpenGL 3.3 core on the desktop; OpenGL ES 3.0
+// (WebGL 2) in the page, with its default precisions.
+#ifdef __EMSCRIPTEN__
+const char* const kGlslHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 const char* const kGlslHeader = "#version 330 core\n";
+#endif
 
 // Per-vertex position and normal, per-instance model matrix, colour and looks (emissive, flash, grid).
 const char* const kShapeVs = R"(
