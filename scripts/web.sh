@@ -241,7 +241,7 @@ build_game() {  # targets
   echo "$prefix" >"$bld/deps-prefix"
   emcmake cmake -S "$root" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DHM_WERROR=ON \
     -DHM_BUILD_DESKTOP=OFF -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF \
-    -DHM_WEB_DRAW="${HM_WEB_DRAW:-OFF}" -DHM_WEB_FONTS="$bld/fonts" \
+    -DHM_WEB_DRAW="${HM_WEB_DRAW:-ON}" -DHM_WEB_FONTS="$bld/fonts" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$bld/configure.log" 2>&1 ||
     { cat "$bld/configure.log" >&2; die "configuring $bld failed"; }
   cmake --build "$bld" -j"$jobs" --target "$@"
