@@ -5,7 +5,6 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
-#include <algorithm>
 #include <string>
 
 #include "app/desktop/Canvas.h"
@@ -44,6 +43,7 @@ void DrawFingers(ImDrawList* dl, const desktop::CanvasPlacement& at, const touch
 struct WebView::Parts {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     bool imgui = false;
+    bool ready = false;  // the context, ImGui and the renderer all started
     render::RenderList scene;
     desktop::WorldRenderer world;
     desktop::Canvas canvas;
@@ -63,6 +63,7 @@ WebView::~WebView() {
 }
 
 bool WebView::Open() {
+    if (!parts_->audio.Open()) Log::Info("web: no sound output");
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -92,16 +93,16 @@ bool WebView::Open() {
     ImGui_ImplOpenGL3_Init("#version 300 es");
     std::string error;
     if (!parts_->world.Init(&error)) {
-        Log::Warning("web: the renderer failed to start (" + error + ")");
+        Log::Warning("web: the renderer failed to start (" + error + "): the game plays without drawing");
         return false;
     }
-    if (!parts_->audio.Open()) Log::Info("web: no sound output");
+    parts_->ready = true;
     return true;
 }
 
 void WebView::Draw(const touch::TouchControls& touch) {
     parts_->audio.Pump();
-    if (!parts_->gl) return;
+    if (!parts_->ready) return;
     int dw = 0, dh = 0;
     double cssW = 0, cssH = 0;
     emscripten_get_canvas_element_size(kCanvasSelector, &dw, &dh);
@@ -125,7 +126,6 @@ void WebView::Draw(const touch::TouchControls& touch) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(cssW), static_cast<float>(cssH));
     io.DisplayFramebufferScale = ImVec2(px, py);
-    io.DeltaTime = std::max(io.DeltaTime, 1.0f / 1000.0f);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     desktop::Canvas::Frame f;
