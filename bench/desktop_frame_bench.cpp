@@ -5,11 +5,8 @@
 // it prints the median and 90th percentile of the window's frame time (one engine frame plus its
 // drawing) and the world's draw calls and triangles a frame.
 //
-// The scene is "Mission 15" (the twenty-kill mission): its spawner group brings six soldiers and fourteen
-// more are placed around the arena at the start, so twenty enemies are alive, walking and shooting (each
-// shot with its flash, tracer and impact) while the frames are measured, and a grenade's explosion goes off
-// ten metres ahead of the player every second, so one is always on screen. The player is made
-// invulnerable so that the death fade never hides the world.
+// The scene is the one the page measures too (app/FrameBenchScene.h): twenty enemies alive, walking and
+// shooting, a grenade's explosion on screen every second, and the player invulnerable.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,37 +14,11 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/FrameBenchScene.h"
 #include "app/desktop/Desktop.h"
 #include "engine/engine.h"
-#include "mission/Cheat_Godmode.h"
-#include "platform/effects.h"
 #include "platform/device.h"
-#include "platform/fpskit.h"
-#include "platform/resources.h"
-#include "platform/scene.h"
-#include "platform/timing.h"
 #include "scenes/Game.h"
-#include "scenes/MissionScene.h"
-
-namespace {
-
-// Sets off an explosion ten metres ahead of the main camera every second of game time.
-class ExplosionAhead : public hm::Component {
-public:
-    void Update() override {
-        if (hm::Time::time() < next_) return;
-        next_ = hm::Time::time() + 1.0;
-        const hm::GameObject* cam = hm::MainCamera();
-        if (!cam) return;
-        const hm::Vec3 ahead = hm::Vec3{cam->forward().x, 0.0f, cam->forward().z}.Normalized() * 10.0f;
-        hm::effects::Explosion(hm::Vec3{cam->position().x + ahead.x, 0.0f, cam->position().z + ahead.z}, 6.0f);
-    }
-
-private:
-    double next_ = 0.0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hm;
@@ -67,23 +38,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
 
     RegisterGame();
-    Cheat_Godmode::godmode = true;
-    SceneManager::Register("Bench Mission 20", [] {
-        BuildMissionScene("Mission 15");
-        CreateObject("Bench Explosions")->AddComponent<ExplosionAhead>();
-        const ObjectTemplate* soldier = Resources::LoadTemplate("Enemy Soldier");
-        if (!soldier) return;
-        for (int i = 0; i < 14; ++i) {
-            float x = -30.0f + 60.0f * static_cast<float>(i % 5) / 4.0f;
-            float z = 12.0f + 6.0f * static_cast<float>(i / 5);
-            Instantiate(*soldier, Vec3{x, 0.0f, z}, Vec3{0.0f, 180.0f, 0.0f});
-        }
-    });
+    app::RegisterFrameBenchScene();
 
     // The look settings the first run would store, so the scene plays as it does for a player.
     std::ofstream(dir / "bench.txt") << "pref float SensitivityValue 3\n"
                                         "pref float SmoothnessValue 0.3\n"
-                                        "scene \"Bench Mission 20\"\n"
+                                        "scene \""
+                                     << app::kFrameBenchScene << "\"\n"
                                         "frames "
                                      << frames << "\ndump\n";
     setenv("HM_FRAME_STATS", std::to_string(frames - 60 > 0 ? frames - 60 : frames).c_str(), 1);

@@ -38,7 +38,7 @@ done
 
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-packages=(emscripten nodejs build-essential cmake make dpkg-dev tcl xz-utils python3)
+packages=(emscripten nodejs build-essential cmake make dpkg-dev tcl xz-utils python3 python3-fonttools fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -133,7 +133,7 @@ fetch_source() {
 
 # The game is built without threads and with exceptions (its command line needs them).
 dep_flags="-O2 -fexceptions"
-dep_packages=(sqlite3 pugixml nlohmann-json3 cli11 glm)
+dep_packages=(sqlite3 pugixml nlohmann-json3 cli11 glm libsdl2 libstb imgui)
 # No threads and no loadable extensions in the browser.
 sqlite_flags="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION"
 
@@ -160,6 +160,27 @@ build_sqlite3() {  # the amalgamation, made by the source tree's own tclsh scrip
 build_pugixml() { emcmake_lib "$1" "$work/pugixml" -DPUGIXML_BUILD_TESTS=OFF; }
 build_nlohmann-json3() { emcmake_lib "$1" "$work/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON; }
 build_glm() { mkdir -p "$prefix/include" && cp -r "$1/glm" "$prefix/include/"; }  # headers only
+# SDL2 for the page's window, GL context, fingers and sound: emscripten's own port would be downloaded.
+build_libsdl2() {
+  emcmake_lib "$1" "$work/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+}
+# Debian's Dear ImGui uses these stb headers in place of its own copies.
+build_libstb() { mkdir -p "$prefix/include/stb" && cp "$1"/stb_truetype.h "$1"/stb_rect_pack.h "$prefix/include/stb/"; }
+# Dear ImGui with its SDL2 back-end and its OpenGL 3 back-end set for OpenGL ES 3.0 / WebGL 2; as Debian
+# builds it, against libstb's headers, with the font atlas's stb code left to the program.
+imgui_stb=(-DIMGUI_DISABLE_STB_RECT_PACK_IMPLEMENTATION '-DIMGUI_STB_RECT_PACK_FILENAME=<stb/stb_rect_pack.h>'
+           -DIMGUI_DISABLE_STB_TRUETYPE_IMPLEMENTATION '-DIMGUI_STB_TRUETYPE_FILENAME=<stb/stb_truetype.h>')
+build_imgui() {
+  local src=$1 bld=$work/imgui f
+  mkdir -p "$bld" "$prefix/include/imgui/backends" "$prefix/lib"
+  for f in imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_sdl backends/imgui_impl_opengl3; do
+    emcc $dep_flags -std=c++17 -DIMGUI_IMPL_OPENGL_ES3 "${imgui_stb[@]}" -I"$src" -I"$prefix/include/SDL2" -I"$prefix/include" \
+      -c "$src/$f.cpp" -o "$bld/$(basename "$f").o" || die "building Dear ImGui's $f failed"
+  done
+  emar rcs "$prefix/lib/libimgui.a" "$bld"/*.o
+  cp "$src"/*.h "$prefix/include/imgui/"
+  cp "$src"/backends/imgui_impl_sdl.h "$src"/backends/imgui_impl_opengl3*.h "$prefix/include/imgui/backends/"
+}
 build_cli11() {
   emcmake_lib "$1" "$work/cli11" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF \
     -DCLI11_SINGLE_FILE=OFF -DCLI11_PRECOMPILED=OFF
@@ -196,13 +217,31 @@ build_deps() {
 
 bld=$root/build-web
 
+# DejaVu Sans cut down by Debian's fontTools (pyftsubset) to what the page can show: the letters of the
+# shipped language tables, Latin-1 and the interface's symbols (dashes, quotes, currency signs, arrows,
+# stars), without hinting.
+subset_fonts() {
+  local fonts=$bld/fonts f
+  mkdir -p "$fonts"
+  for f in DejaVuSans DejaVuSans-Bold; do
+    /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$f.ttf" --output-file="$fonts/$f.ttf.new" --no-hinting \
+      --layout-features= --drop-tables+=FFTM --text-file=<(cat "$root"/resources/Localisation/*.xml) \
+      --unicodes=U+0020-00FF,U+2010-2027,U+2030-205E,U+20AC-20BD,U+2190-2193,U+2605-2606 ||
+      die "cutting down the font $f failed"
+    # Unchanged fonts keep their time, so the page is not packed again for nothing.
+    cmp -s "$fonts/$f.ttf.new" "$fonts/$f.ttf" && rm "$fonts/$f.ttf.new" || mv "$fonts/$f.ttf.new" "$fonts/$f.ttf"
+  done
+}
+
 build_game() {  # targets
   mkdir -p "$bld"
+  subset_fonts
   # CMake keeps the libraries' paths it found: a new build of them starts the configuration afresh.
   [ "$(cat "$bld/deps-prefix" 2>/dev/null)" = "$prefix" ] || rm -f "$bld/CMakeCache.txt"
   echo "$prefix" >"$bld/deps-prefix"
   emcmake cmake -S "$root" -B "$bld" -DCMAKE_BUILD_TYPE=Release -DHM_WERROR=ON \
     -DHM_BUILD_DESKTOP=OFF -DHM_BUILD_TESTS=OFF -DHM_BUILD_BENCH=OFF \
+    -DHM_WEB_DRAW="${HM_WEB_DRAW:-ON}" -DHM_WEB_FONTS="$bld/fonts" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$bld/configure.log" 2>&1 ||
     { cat "$bld/configure.log" >&2; die "configuring $bld failed"; }
   cmake --build "$bld" -j"$jobs" --target "$@"

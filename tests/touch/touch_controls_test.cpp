@@ -159,6 +159,22 @@ TEST_P(LookDrag, TurnsTheViewByTheLookSettings) {
 INSTANTIATE_TEST_SUITE_P(Settings, LookDrag,
                          ::testing::Values(LookSettings{1.0f, 0.3f}, LookSettings{3.0f, 0.9f}, LookSettings{6.0f, 0.1f}));
 
+TEST_F(TouchTest, LookFingerShowsWhereItLandedAndWhereItIsUntilLifted) {
+    EnterMission();
+    EXPECT_FALSE(fingers.Look().has_value());
+    fingers.Down(1, kLeftThumb);  // the stick is no look finger
+    EXPECT_FALSE(fingers.Look().has_value());
+    fingers.Down(2, kRightThumb);
+    fingers.Move(2, {kRightThumb.x + 40.0f, kRightThumb.y + 10.0f});
+    ASSERT_TRUE(fingers.Look().has_value());
+    EXPECT_FLOAT_EQ(fingers.Look()->landed.x, kRightThumb.x);
+    EXPECT_FLOAT_EQ(fingers.Look()->landed.y, kRightThumb.y);
+    EXPECT_FLOAT_EQ(fingers.Look()->now.x, kRightThumb.x + 40.0f);
+    EXPECT_FLOAT_EQ(fingers.Look()->now.y, kRightThumb.y + 10.0f);
+    fingers.Up(2, kRightThumb);
+    EXPECT_FALSE(fingers.Look().has_value());
+}
+
 TEST_F(TouchTest, StickLookAndFireAtOnceEachKeepTheirFinger) {
     EnterMission();
     fingers.Down(1, kLeftThumb);

@@ -112,7 +112,11 @@ try {
     if (!at) throw new Error(`no widget bound to ${handler} on screen`);
     return at.split(" ").map(Number);
   };
+  // The button is waited for: what the last tap opened may take some frames to show it (software WebGL
+  // draws the page slowly).
   const tap = async (handler) => {
+    await until(`a button bound to ${handler} comes up`,
+      new Function(`return Module.ccall("hm_web_where", "string", ["string"], [${JSON.stringify(handler)}]) !== "";`));
     const p = await where(handler);
     await fingers("touchStart", [[1, p]]);
     await pause(50);
@@ -133,6 +137,7 @@ try {
   await tap("MainMenuManager.PlayButtonPressed");
   await tap("MainMenuManager.LevelMenu");
   await inScene("LevelMenu");
+  await tap("HouseInterstitial.Close");  // the level map's ad comes up a second in
   await shot("level-map");
   await tap("LevelMenu.World1buttonPressed");
   await tap("LevelGrid.LoadLevel(Mission 1)");
@@ -235,7 +240,7 @@ try {
     Module.FS.writeFile("/data/probe-2", "x");
     window.dispatchEvent(new PageTransitionEvent("pagehide"));
   });
-  await pause(100);
+  await pause(300);  // well before the half-second save would come; the page's frames are slow here
   check("leaving the page saves at once", (await storedFiles()).includes("/data/probe-2"));
   check("the browser was asked to keep the storage", consoleLines.some((l) => l.startsWith("Storage ")),
     consoleLines.slice(0, 5).join(" | "));
@@ -250,6 +255,26 @@ try {
     JSON.stringify(d.gui).slice(0, 300));
   await run("scene MainMenu");
   await until("without a text field the keyboard goes away", () => document.activeElement?.id !== "keyboard");
+
+  // ---- the frame time of a mission with twenty enemies (the browser's frames, software WebGL here) ----
+  check("the twenty-enemy mission opens", await run('scene "Bench Mission 20"'));
+  await until("twenty enemies are alive", () => window.hundredMissions.dump().enemies.alive >= 20);
+  await shot("twenty-enemies");
+  const frameMs = await page.evaluate(() => new Promise((resolve) => {
+    const gaps = [];
+    let last = 0;
+    const step = (t) => {
+      if (last) gaps.push(t - last);
+      last = t;
+      if (gaps.length < 180) requestAnimationFrame(step);
+      else resolve(gaps.sort((a, b) => a - b));
+    };
+    requestAnimationFrame(step);
+  }));
+  d = await dump();
+  console.log(`frame time in a mission with ${d.enemies.alive} enemies alive: median ${frameMs[90].toFixed(1)} ms, ` +
+    `90th percentile ${frameMs[162].toFixed(1)} ms`);
+  await run("scene MainMenu");
 
   await page.setOfflineMode(true);
   await page.reload();

@@ -2,9 +2,13 @@
 
 #include "app/desktop/Textures.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +67,13 @@ glm::mat4 LightViewProj(const render::ViewCamera& cam, const glm::vec3& ld, glm:
     return proj * view;
 }
 
-// The one place that knows the shading language's dialect: OpenGL 3.3 core here; OpenGL ES 3.0 and
-// WebGL 2 take "#version 300 es" instead.
+// The one place that knows the shading language's dialect: OpenGL 3.3 core on the desktop; OpenGL ES 3.0
+// (WebGL 2) in the page, with its default precisions.
+#ifdef __EMSCRIPTEN__
+const char* const kGlslHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 const char* const kGlslHeader = "#version 330 core\n";
+#endif
 // The precision of the samplers, which OpenGL ES wants said (it does no harm here).
 const char* const kFsPrecision = "precision highp float;\nprecision mediump sampler2DArray;\nprecision highp sampler2DShadow;\n";
 // The shapes' shader comes in variants, with the surface textures and the sun's depth map compiled in or

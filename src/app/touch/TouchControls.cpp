@@ -43,7 +43,7 @@ bool TouchControls::Holding(Role role) const {
 void TouchControls::Down(FingerId id, Vec2 p) {
     fingers_.erase(id);
     Finger f;
-    f.last = p;
+    f.landed = f.last = p;
     const bool live = PlayerControlsLive();
     if (GameObject* hit = TapTargetAt(p)) {
         f.widget = hit;
@@ -128,6 +128,12 @@ Vec2 TouchControls::StickAxis() const {
 std::optional<TouchControls::StickView> TouchControls::Stick() const {
     if (!Holding(Role::Stick)) return std::nullopt;
     return StickView{stickCentre_, stickThumb_};
+}
+
+std::optional<TouchControls::LookView> TouchControls::Look() const {
+    for (const auto& [id, f] : fingers_)
+        if (f.role == Role::Look) return LookView{f.landed, f.last};
+    return std::nullopt;
 }
 
 void TouchControls::Apply(engine::FrameInput& in) {

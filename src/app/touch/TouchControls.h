@@ -56,6 +56,12 @@ public:
         Vec2 thumb;
     };
     std::optional<StickView> Stick() const;
+    // The look finger while one drags the view, for drawing: where it landed and where it is.
+    struct LookView {
+        Vec2 landed;
+        Vec2 now;
+    };
+    std::optional<LookView> Look() const;
     // The stick's movement axis now: x strafe (right +), y forward (+), each -1..1.
     Vec2 StickAxis() const;
 
@@ -63,6 +69,7 @@ private:
     enum class Role { None, Stick, Look, Fire, Tap, Slider };
     struct Finger {
         Role role = Role::None;
+        Vec2 landed;
         Vec2 last;
         GameObject::Ref widget;
     };

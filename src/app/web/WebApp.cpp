@@ -8,11 +8,15 @@
 #include <string>
 #include <utility>
 
+#include "app/FrameBenchScene.h"
 #include "app/HeadlessGui.h"
 #include "app/Runner.h"
 #include "app/StateDump.h"
 #include "app/touch/CanvasHit.h"
 #include "app/touch/TouchControls.h"
+#if HM_WEB_DRAW
+#include "app/web/view/WebView.h"
+#endif
 #include "engine/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -46,6 +50,9 @@ public:
         gui_.BeginFrame();
         engine.DrawGui(gui_);
         gui_.EndFrame();
+#if HM_WEB_DRAW
+        view.Draw(touch);
+#endif
         // A text field on screen brings up the phone's keyboard.
         const bool typing = gui_.LastFrameFieldCount() > 0;
         if (typing != keyboard_) {
@@ -76,6 +83,9 @@ public:
     bool Command(const std::string& line) { return console_.Execute(line); }
 
     touch::TouchControls touch;
+#if HM_WEB_DRAW
+    WebView view;
+#endif
 
 private:
     app::HeadlessFrameDriver driver_;
@@ -95,6 +105,10 @@ std::unique_ptr<WebApp> g_app;
 
 void RunWebApp(const app::AppOptions& options) {
     g_app = std::make_unique<WebApp>(options);
+    app::RegisterFrameBenchScene();  // for the page test's frame times
+#if HM_WEB_DRAW
+    g_app->view.Open();
+#endif
     SceneManager::LoadScene(kFirstScene);
     emscripten_set_main_loop([] { g_app->Frame(); }, 0, true);
     __builtin_unreachable();  // the browser's frames go on from here

@@ -1,0 +1,141 @@
+#include "app/web/view/WebView.h"
+
+#include <GLES3/gl3.h>
+#include <emscripten/html5.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <string>
+
+#include "app/desktop/Canvas.h"
+#include "app/desktop/Synth.h"
+#include "app/desktop/WorldRenderer.h"
+#include "app/render/RenderList.h"
+#include "app/touch/CanvasHit.h"
+#include "platform/log.h"
+
+namespace hm::web {
+
+namespace {
+
+constexpr const char* kCanvasSelector = "#canvas";
+
+// The stick's ring and thumb, and a faint ring where the look finger landed with a dot where it is.
+void DrawFingers(ImDrawList* dl, const desktop::CanvasPlacement& at, const touch::TouchControls& touch) {
+    const float s = at.scale;
+    auto point = [&](Vec2 p) {
+        const Vec2 w = at.ToWindow(p.x, p.y);
+        return ImVec2(w.x, w.y);
+    };
+    if (auto stick = touch.Stick()) {
+        dl->AddCircleFilled(point(stick->centre), touch::kStickRadius * s, IM_COL32(255, 255, 255, 28), 48);
+        dl->AddCircle(point(stick->centre), touch::kStickRadius * s, IM_COL32(255, 255, 255, 110), 48, 3.0f * s);
+        dl->AddCircleFilled(point(stick->thumb), 0.4f * touch::kStickRadius * s, IM_COL32(255, 255, 255, 120), 32);
+    }
+    if (auto look = touch.Look()) {
+        dl->AddCircle(point(look->landed), 0.5f * touch::kStickRadius * s, IM_COL32(255, 255, 255, 70), 40, 2.0f * s);
+        dl->AddCircleFilled(point(look->now), 0.15f * touch::kStickRadius * s, IM_COL32(255, 255, 255, 70), 20);
+    }
+}
+
+}  // namespace
+
+struct WebView::Parts {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    bool imgui = false;
+    bool ready = false;  // the context, ImGui and the renderer all started
+    render::RenderList scene;
+    desktop::WorldRenderer world;
+    desktop::Canvas canvas;
+    desktop::AudioOut audio;
+};
+
+WebView::WebView() : parts_(std::make_unique<Parts>()) {}
+
+WebView::~WebView() {
+    if (parts_->gl) {
+        parts_->world.Shutdown();
+        if (parts_->imgui) ImGui_ImplOpenGL3_Shutdown();
+        emscripten_webgl_destroy_context(parts_->gl);
+    }
+    if (parts_->imgui) ImGui::DestroyContext();
+    parts_->audio.Close();
+}
+
+bool WebView::Open() {
+    if (!parts_->audio.Open()) Log::Info("web: no sound output");
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;  // the world's flattened shadows
+    attrs.antialias = EM_FALSE;
+    attrs.alpha = EM_FALSE;
+    parts_->gl = emscripten_webgl_create_context(kCanvasSelector, &attrs);
+    if (parts_->gl <= 0) {
+        parts_->gl = 0;
+        Log::Warning("web: no WebGL 2 in this browser: the game plays without drawing");
+        return false;
+    }
+    emscripten_webgl_make_context_current(parts_->gl);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Info(std::string("web: ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    parts_->imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    if (!desktop::LoadCanvasFonts()) Log::Warning("web: DejaVu Sans is missing from the page's data");
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+    std::string error;
+    if (!parts_->world.Init(&error)) {
+        Log::Warning("web: the renderer failed to start (" + error + "): the game plays without drawing");
+        return false;
+    }
+    parts_->ready = true;
+    return true;
+}
+
+void WebView::Draw(const touch::TouchControls& touch) {
+    parts_->audio.Pump();
+    if (!parts_->ready) return;
+    int dw = 0, dh = 0;
+    double cssW = 0, cssH = 0;
+    emscripten_get_canvas_element_size(kCanvasSelector, &dw, &dh);
+    emscripten_get_element_css_size(kCanvasSelector, &cssW, &cssH);
+    if (dw <= 0 || dh <= 0 || cssW <= 0 || cssH <= 0) return;
+    // ImGui draws in the page's CSS pixels, the world in the canvas's device pixels.
+    const auto placement = desktop::CanvasPlacement::Fit(static_cast<float>(cssW), static_cast<float>(cssH));
+    const float px = static_cast<float>(dw / cssW), py = static_cast<float>(dh / cssH);
+    desktop::PixelRect view;
+    view.x = static_cast<int>(placement.offsetX * px + 0.5f);
+    view.w = static_cast<int>(kCanvasWidth * placement.scale * px + 0.5f);
+    view.h = static_cast<int>(kCanvasHeight * placement.scale * py + 0.5f);
+    view.y = dh - static_cast<int>(placement.offsetY * py + 0.5f) - view.h;
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the bars beside a screen wider than 16:9
+    glClear(GL_COLOR_BUFFER_BIT);
+    render::Gather(parts_->scene);
+    parts_->world.Draw(parts_->scene, view);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(cssW), static_cast<float>(cssH));
+    io.DisplayFramebufferScale = ImVec2(px, py);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    desktop::Canvas::Frame f;
+    f.placement = placement;
+    f.missionRunning = touch::PlayerControlsLive();
+    parts_->canvas.Draw(ImGui::GetBackgroundDrawList(), f, parts_->scene.ui);
+    DrawFingers(ImGui::GetForegroundDrawList(), placement, touch);
+    ImGui::Render();
+    glViewport(0, 0, dw, dh);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace hm::web
