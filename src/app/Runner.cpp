@@ -96,7 +96,7 @@ void CountDeathsOnce() {
 class Session {
 public:
     Session(const AppOptions& options, std::ostream& out, FrameDriver& driver)
-        : options_(options), out_(out), driver_(driver), step_(options.step) {}
+        : out_(out), driver_(driver), step_(options.step) {}
 
     bool quit() const { return quit_; }
 
@@ -546,7 +546,6 @@ private:
         Log::Info(line.str());
     }
 
-    const AppOptions& options_;
     std::ostream& out_;
     FrameDriver& driver_;
     HeadlessGui gui_;
