@@ -143,8 +143,8 @@
     keepBackInPage();
   });
 
-  // The canvas in device pixels, up to the cap; and the reference canvas fitted into the page (16:9,
-  // centred), where the game's widgets are.
+  // The canvas in device pixels, up to the cap; and the game's canvas, which fills the page scaled by its
+  // shorter side, where the game's widgets are.
   function resize() {
     const ratio = Math.min(window.devicePixelRatio || 1, kMaxPixelRatio);
     canvas.width = Math.round(canvas.clientWidth * ratio);
@@ -154,10 +154,7 @@
   function toCanvas(event) {
     const r = canvas.getBoundingClientRect();
     const scale = Math.min(r.width / kCanvasWidth, r.height / kCanvasHeight) || 1;
-    return [
-      (event.clientX - r.left - (r.width - kCanvasWidth * scale) / 2) / scale,
-      (event.clientY - r.top - (r.height - kCanvasHeight * scale) / 2) / scale,
-    ];
+    return [(event.clientX - r.left) / scale, (event.clientY - r.top) / scale];
   }
 
   // Fingers (and a mouse, for a desktop browser) by their pointer id: 0 down, 1 moved, 2 lifted,

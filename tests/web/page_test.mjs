@@ -98,11 +98,11 @@ try {
   const run = (line) => page.evaluate((l) => window.hundredMissions.run(l), line);
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-  // Canvas points (the game's 1280x720 reference canvas, fitted into the page) to CSS pixels, and
+  // Canvas points (the game's canvas, scaled by the page's shorter side as the window does) to CSS pixels, and
   // fingers sent through the DevTools protocol: `points` is every finger down after the event.
   const toPage = ([x, y]) => {
     const scale = Math.min(kViewport.width / 1280, kViewport.height / 720);
-    return { x: (kViewport.width - 1280 * scale) / 2 + x * scale, y: (kViewport.height - 720 * scale) / 2 + y * scale };
+    return { x: x * scale, y: y * scale };
   };
   const fingers = (type, points) => touch.send("Input.dispatchTouchEvent", {
     type, touchPoints: points.map(([id, p]) => ({ id, ...toPage(p), radiusX: 4, radiusY: 4, force: 1 })),

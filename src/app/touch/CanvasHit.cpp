@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "platform/fpskit.h"
+#include "platform/layout.h"
 #include "platform/scene.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
@@ -32,10 +33,7 @@ bool CatchesTaps(const GameObject& o) {
 
 }  // namespace
 
-Rect CanvasRect(const GameObject& o) {
-    Vec3 p = o.position();
-    return Rect{o.rect.x + p.x, o.rect.y - p.y, o.rect.w, o.rect.h};
-}
+Rect CanvasRect(const GameObject& o) { return layout::ScreenRect(o); }
 
 GameObject* TapTargetAt(Vec2 p) {
     GameObject* top = nullptr;

@@ -1,5 +1,5 @@
 // Which widget a finger is on: the canvas rects of the running scene, hit-tested the way a player's tap
-// lands on the 1280x720 reference canvas.
+// lands on the canvas (the rects the layout gives at the current screen size).
 #pragma once
 
 #include <optional>

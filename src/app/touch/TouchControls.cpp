@@ -5,6 +5,7 @@
 
 #include "app/SceneQuery.h"
 #include "app/touch/CanvasHit.h"
+#include "platform/layout.h"
 #include "platform/ui.h"
 
 namespace hm::touch {
@@ -57,7 +58,7 @@ void TouchControls::Down(FingerId id, Vec2 p) {
             f.role = Role::Tap;
         }
     } else if (live) {
-        const Role wanted = p.x < kCanvasWidth * 0.5f ? Role::Stick : Role::Look;
+        const Role wanted = p.x < layout::CanvasSize().x * 0.5f ? Role::Stick : Role::Look;
         if (!Holding(wanted)) f.role = wanted;  // one finger per control: a second thumb there does nothing
         if (f.role == Role::Stick) stickCentre_ = stickThumb_ = p;
     }

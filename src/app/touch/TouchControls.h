@@ -6,7 +6,8 @@
 //   finger stays down (automatic guns keep shooting);
 // - every other button or toggle, in a mission or a menu, is a tap: it acts when the finger lifts if the
 //   finger is still on it; a drop-down steps to its next option; a finger on a slider drags it.
-// Points are on the 1280x720 reference canvas; the front-end (or the runner) maps the screen to it.
+// Points are on the canvas (1280x720 units and wider or taller as the screen's shape asks); the front-end
+// (or the runner) maps the screen to it.
 #pragma once
 
 #include <cstdint>

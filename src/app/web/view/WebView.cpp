@@ -12,6 +12,7 @@
 #include "app/desktop/WorldRenderer.h"
 #include "app/render/RenderList.h"
 #include "app/touch/CanvasHit.h"
+#include "platform/layout.h"
 #include "platform/log.h"
 
 namespace hm::web {
@@ -108,18 +109,16 @@ void WebView::Draw(const touch::TouchControls& touch) {
     emscripten_get_canvas_element_size(kCanvasSelector, &dw, &dh);
     emscripten_get_element_css_size(kCanvasSelector, &cssW, &cssH);
     if (dw <= 0 || dh <= 0 || cssW <= 0 || cssH <= 0) return;
-    // ImGui draws in the page's CSS pixels, the world in the canvas's device pixels.
-    const auto placement = desktop::CanvasPlacement::Fit(static_cast<float>(cssW), static_cast<float>(cssH));
+    // ImGui draws in the page's CSS pixels, the world in the canvas's device pixels; both fill the page,
+    // the canvas scaled by the screen's shorter side as in the window.
+    layout::SetScreenSize(static_cast<float>(cssW), static_cast<float>(cssH));
+    const auto placement = desktop::CanvasPlacement::Current();
     const float px = static_cast<float>(dw / cssW), py = static_cast<float>(dh / cssH);
     desktop::PixelRect view;
-    view.x = static_cast<int>(placement.offsetX * px + 0.5f);
-    view.w = static_cast<int>(kCanvasWidth * placement.scale * px + 0.5f);
-    view.h = static_cast<int>(kCanvasHeight * placement.scale * py + 0.5f);
-    view.y = dh - static_cast<int>(placement.offsetY * py + 0.5f) - view.h;
+    view.w = dw;
+    view.h = dh;
     glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the bars beside a screen wider than 16:9
-    glClear(GL_COLOR_BUFFER_BIT);
     render::Gather(parts_->scene);
     parts_->world.Draw(parts_->scene, view);
 
