@@ -1,5 +1,7 @@
 #include "app/desktop/Canvas.h"
 
+#include "app/touch/CanvasHit.h"
+
 #include <imgui.h>
 
 // Debian's Dear ImGui is built against the system's stb_truetype and stb_rect_pack and leaves their code
@@ -304,23 +306,6 @@ void DrawText(ImDrawList* dl, const std::string& text, float fontSize, TextAlign
     }
 }
 
-bool PointerTarget(const GameObject& o) {
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get()) || dynamic_cast<Dropdown*>(c.get()) ||
-            dynamic_cast<Slider*>(c.get()))
-            return true;
-    }
-    return false;
-}
-
-bool RaycastTarget(const GameObject& o) {
-    if (PointerTarget(o)) return true;
-    if (auto* img = o.GetComponent<Image>())
-        if (img->enabled() && img->color.a * img->renderedAlpha() > 0.02f) return true;
-    return false;
-}
-
 }  // namespace
 
 CanvasPlacement CanvasPlacement::Current() {
@@ -367,18 +352,9 @@ bool LoadCanvasFonts() {
     return !fonts.regular.empty();
 }
 
-GameObject* Canvas::HitTest(Vec2 p) {
-    GameObject* top = nullptr;
-    for (GameObject* o : engine::Engine::Instance().AllObjects()) {
-        if (!o->hasRect || o->destroyed() || !o->activeInHierarchy()) continue;
-        if (!layout::ScreenRect(*o).Contains(p.x, p.y)) continue;
-        if (RaycastTarget(*o)) top = o;
-    }
-    // The tap goes to the nearest object, from the hit one up, that handles taps.
-    for (GameObject* o = top; o; o = o->parent())
-        if (PointerTarget(*o)) return o;
-    return nullptr;
-}
+// The same hit test as a finger's on the page: the topmost shown tap-catching object, bubbled up to the
+// nearest one that handles taps.
+GameObject* Canvas::HitTest(Vec2 p) { return touch::TapTargetAt(p); }
 
 void Canvas::ResetPointer() {
     pressed_ = {};
