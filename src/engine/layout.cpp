@@ -42,9 +42,13 @@ RectAnchors At(Vec2 corner, float x, float y, float w, float h) {
     return RectAnchors{corner, corner, corner, {x, y}, {w, h}};
 }
 
-RectAnchors Stretch(float left, float top, float right, float bottom) {
-    return RectAnchors{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) * 0.5f, (top - bottom) * 0.5f},
+RectAnchors Span(Vec2 from, Vec2 to, float left, float top, float right, float bottom) {
+    return RectAnchors{from, to, {0.5f, 0.5f}, {(left - right) * 0.5f, (top - bottom) * 0.5f},
                        {-(left + right), -(top + bottom)}};
+}
+
+RectAnchors Stretch(float left, float top, float right, float bottom) {
+    return Span(kTopLeft, kBottomRight, left, top, right, bottom);
 }
 
 RectAnchors StretchX(float edgeY, float y, float h, float left, float right) {
@@ -55,31 +59,13 @@ RectAnchors StretchY(float edgeX, float x, float w, float top, float bottom) {
     return RectAnchors{{edgeX, 0}, {edgeX, 1}, {edgeX, 0.5f}, {x, (top - bottom) * 0.5f}, {w, -(top + bottom)}};
 }
 
-namespace {
-Rect ParentReference(const GameObject& o) {
-    const GameObject* p = RectParent(o);
-    return p ? p->rect : kReference;
-}
-}  // namespace
-
-void Pin(GameObject* o, Vec2 c) {
-    const Rect r = o->rect, p = ParentReference(*o);
-    o->SetAnchors(At(c, r.x + c.x * r.w - (p.x + c.x * p.w), r.y + c.y * r.h - (p.y + c.y * p.h), r.w, r.h));
-}
-
-void Fill(GameObject* o) {
-    const Rect r = o->rect, p = ParentReference(*o);
-    o->SetAnchors(Stretch(r.x - p.x, r.y - p.y, p.x + p.w - r.x - r.w, p.y + p.h - r.y - r.h));
-}
-
-void FillX(GameObject* o, float edgeY) {
-    const Rect r = o->rect, p = ParentReference(*o);
-    o->SetAnchors(StretchX(edgeY, r.y + edgeY * r.h - (p.y + edgeY * p.h), r.h, r.x - p.x, p.x + p.w - r.x - r.w));
-}
-
-void FillY(GameObject* o, float edgeX) {
-    const Rect r = o->rect, p = ParentReference(*o);
-    o->SetAnchors(StretchY(edgeX, r.x + edgeX * r.w - (p.x + edgeX * p.w), r.w, r.y - p.y, p.y + p.h - r.y - r.h));
+RectAnchors GridCell(Vec2 cell, Vec2 cells, float gap, float left, float top, float right, float bottom) {
+    // A share's edges at fraction f of the inset rect are at fraction f of the parent, moved by the margin
+    // the inset leaves there.
+    const Vec2 from{cell.x / cells.x, cell.y / cells.y};
+    const Vec2 to{(cell.x + 1) / cells.x, (cell.y + 1) / cells.y};
+    return Span(from, to, left - from.x * (left + right) + gap, top - from.y * (top + bottom) + gap,
+                to.x * (left + right) - left + gap, to.y * (top + bottom) - top + gap);
 }
 
 void SetScreenSize(float width, float height) {

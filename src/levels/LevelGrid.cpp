@@ -3,6 +3,7 @@
 #include <string>
 
 #include "levels/LevelProfile.h"
+#include "platform/layout.h"
 #include "platform/levels.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -18,9 +19,9 @@ constexpr Color kLockedColor{0.14f, 0.15f, 0.18f, 1.0f};
 constexpr Color kStarColor{0.98f, 0.78f, 0.18f, 1.0f};
 constexpr Color kTextColor{0.95f, 0.95f, 0.92f, 1.0f};
 
-GameObject* Child(const std::string& name, GameObject* parent, Rect r) {
+GameObject* Child(const std::string& name, GameObject* parent, const RectAnchors& at) {
     GameObject* o = CreateObject(name, parent);
-    o->SetRect(r.x, r.y, r.w, r.h);
+    o->SetAnchors(at);
     return o;
 }
 }  // namespace
@@ -37,14 +38,17 @@ void LevelGrid::Awake() {
     const float cellW = area.w / static_cast<float>(cols);
     const float cellH = area.h / static_cast<float>(rows);
     const float margin = std::min(cellW, cellH) * 0.08f;
+    const Vec2 size{cellW - 2 * margin, cellH - 2 * margin};
+    // The cells share out the room of the grid's rect (or the canvas) that `area` leaves inside its margins.
+    const Rect p = layout::ComputedAt(*gameObject(), Vec2{kCanvasWidth, kCanvasHeight});
+    const float left = area.x - p.x, top = area.y - p.y;
+    const float right = p.x + p.w - area.x - area.w, bottom = p.y + p.h - area.y - area.h;
 
     cells_.reserve(missions.size());
     for (std::size_t i = 0; i < missions.size(); ++i) {
         const LevelRecord& rec = *missions[i];
         const int col = static_cast<int>(i) % cols;
         const int row = static_cast<int>(i) / cols;
-        const Rect r{area.x + col * cellW + margin, area.y + row * cellH + margin, cellW - 2 * margin,
-                     cellH - 2 * margin};
 
         Cell cell;
         cell.mission = rec.missionNumber;
@@ -54,17 +58,21 @@ void LevelGrid::Awake() {
         for (int s = 0; s < 3; ++s) cell.starKeys[s] = levels::ProfileKey(rec.name, "star_" + std::to_string(s + 1));
         cell.lockedByDefault = rec.lockedByDefault;
 
-        GameObject* o = Child("Level " + std::to_string(rec.missionNumber), gameObject(), r);
+        GameObject* o = Child("Level " + std::to_string(rec.missionNumber), gameObject(),
+                              layout::GridCell(Vec2{static_cast<float>(col), static_cast<float>(row)},
+                                               Vec2{static_cast<float>(cols), static_cast<float>(rows)}, margin, left,
+                                               top, right, bottom));
         cell.background = o->AddComponent<Image>();
         cell.background->color = kOpenColor;
         cell.button = o->AddComponent<Button>();
         cell.button->normalColor = kOpenColor;
         cell.button->onClick.AddListener(HM_METHOD(LevelGrid, LoadLevel).OnShowing(rec.name, this, rec.missionNumber));
 
-        // A caption with the localised word, the number, the lock beside it and the stars below.
-        const float captionH = std::min(20.0f, r.h * 0.24f);
-        const float starSize = std::min(r.w / 4.0f, r.h * 0.26f);
-        GameObject* captionObj = Child("Caption", o, Rect{r.x, r.y + 2, r.w, captionH});
+        // A caption with the localised word across the top, the number, the lock beside it and the stars at
+        // the bottom; the number's band takes the height the cell has.
+        const float captionH = std::min(20.0f, size.y * 0.24f);
+        const float starSize = std::min(size.x / 4.0f, size.y * 0.26f);
+        GameObject* captionObj = Child("Caption", o, layout::StretchX(0, 2, captionH));
         captionObj->setTag("loc_Mission");
         auto* caption = captionObj->AddComponent<Text>();
         caption->text = "Mission";
@@ -72,26 +80,26 @@ void LevelGrid::Awake() {
         caption->color = Color{0.75f, 0.78f, 0.82f, 1.0f};
         captionObj->AddComponent<LevelText>();
 
-        const float numberY = r.y + captionH;
-        const float numberH = std::max(10.0f, r.h - captionH - starSize - margin * 0.5f);
+        const float numberH = std::max(10.0f, size.y - captionH - starSize - margin * 0.5f);
+        const float underNumber = size.y - captionH - numberH;
         // The number stays centred, clear of the lock on its right (and of the same width on its left).
-        const float lockSize = std::min(numberH * 0.7f, r.w * 0.22f);
+        const float lockSize = std::min(numberH * 0.7f, size.x * 0.22f);
         const float numberInset = lockSize + margin;
         auto* number =
-            Child("Text", o, Rect{r.x + numberInset, numberY, r.w - 2 * numberInset, numberH})->AddComponent<Text>();
+            Child("Text", o, layout::Stretch(numberInset, captionH, numberInset, underNumber))->AddComponent<Text>();
         number->text = std::to_string(rec.missionNumber);
         number->fontSize = std::min(30.0f, numberH * 0.8f);
         number->color = kTextColor;
 
-        cell.lock = Child("Lock", o, Rect{r.x + r.w - lockSize - margin, numberY + (numberH - lockSize) / 2, lockSize, lockSize});
+        cell.lock = Child("Lock", o, layout::At(layout::kRight, -margin, (captionH - underNumber) / 2, lockSize, lockSize));
         auto* lockImage = cell.lock->AddComponent<Image>();
         lockImage->sprite = "lock";
         lockImage->color = Color{0.85f, 0.85f, 0.88f, 1.0f};
 
-        const float starsX = r.x + (r.w - 3 * starSize) / 2;
         for (int s = 0; s < 3; ++s) {
             GameObject* so = Child("Star" + std::to_string(s + 1), o,
-                                   Rect{starsX + s * starSize, r.y + r.h - starSize - margin * 0.5f, starSize, starSize});
+                                   layout::At(layout::kBottom, static_cast<float>(s - 1) * starSize, -margin * 0.5f,
+                                              starSize, starSize));
             cell.stars[s] = so->AddComponent<Image>();
             cell.stars[s]->color = kStarColor;
             cell.stars[s]->sprite = "star_empty";

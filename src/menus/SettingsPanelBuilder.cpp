@@ -5,92 +5,36 @@
 #include <vector>
 
 #include "localisation/Dropdown_localise.h"
-#include "localisation/LocalisedUIText.h"
-#include "menus/ClickSound.h"
 #include "menus/ControlsSettings.h"
 #include "menus/PlayerSettings.h"
 #include "menus/Setting_script.h"
 #include "menus/SettingsTabs.h"
 #include "platform/device.h"
-#include "platform/scene.h"
+#include "platform/layout.h"
+#include "scenes/MenuWidgets.h"
 
 namespace hm {
 
 namespace {
 
-constexpr Color kCaption{0.95f, 0.95f, 0.92f, 1.0f};
-constexpr Color kWidget{0.20f, 0.27f, 0.36f, 1.0f};
+namespace kit = hm::scenekit;
+using menuscenes::LocLabel;
+using menuscenes::PlainButton;
+using namespace layout;
 
-GameObject* Placed(const std::string& name, GameObject* parent, Rect r) {
-    GameObject* o = CreateObject(name, parent);
-    o->SetRect(r.x, r.y, r.w, r.h);
-    return o;
-}
+// A rect at (x, y) from the parent's top left corner: the panel keeps the size it was built at.
+RectAnchors Local(Rect r) { return At(kTopLeft, r.x, r.y, r.w, r.h); }
 
 // A caption whose authored text is a key of the language tables.
-Text* Caption(const std::string& name, GameObject* parent, Rect r, const std::string& key, float size = 26.0f,
-              TextAlign align = TextAlign::Left) {
-    auto* t = Placed(name, parent, r)->AddComponent<Text>();
-    t->text = key;
-    t->fontSize = size;
-    t->align = align;
-    t->color = kCaption;
-    t->gameObject()->AddComponent<LocalisedUIText>();
-    return t;
+Text* Caption(const std::string& name, GameObject* parent, Rect r, const std::string& key, float size) {
+    return LocLabel(name, parent, Local(r), key, size, TextAlign::Left);
 }
 
-// A button with a caption label "Text" and a click sound.
-Button* MakeButton(const std::string& name, GameObject* parent, Rect r, const std::string& caption, float size) {
-    GameObject* o = Placed(name, parent, r);
-    o->AddComponent<Image>()->color = kWidget;
-    auto* b = o->AddComponent<Button>();
-    b->normalColor = kWidget;
-    auto* t = Placed("Text", o, r)->AddComponent<Text>();
-    t->text = caption;
-    t->fontSize = size;
-    t->color = kCaption;
-    o->AddComponent<ClickSound>();
-    return b;
-}
-
-Toggle* MakeToggle(const std::string& name, GameObject* parent, Rect r) {
-    GameObject* o = Placed(name, parent, r);
-    auto* t = o->AddComponent<Toggle>();
-    o->AddComponent<Image>()->color = kWidget;
-    return t;
-}
-
-Dropdown* MakeDropdown(const std::string& name, GameObject* parent, Rect r, std::vector<std::string> options,
-                       float size = 26.0f) {
-    GameObject* o = Placed(name, parent, r);
-    // The value widget first: readers that take an object's first widget see its value, not the
-    // background's fill.
-    auto* d = o->AddComponent<Dropdown>();
-    o->AddComponent<Image>()->color = kWidget;
-    d->options = std::move(options);
-    GameObject* label = Placed("Label", o, r);
-    auto* caption = label->AddComponent<Text>();
-    caption->fontSize = size;
-    d->captionText = caption;
-    d->SetValueWithoutNotify(0);
-    d->RefreshShownValue();
-    return d;
-}
-
-Slider* MakeSlider(const std::string& name, GameObject* parent, Rect r, float min, float max) {
-    GameObject* o = Placed(name, parent, r);
-    auto* s = o->AddComponent<Slider>();
-    s->minValue = min;
-    s->maxValue = max;
-    s->SetValueWithoutNotify(min);
-    return s;
-}
-
-// The "Controls and display" tab inside `area`: sound and display on the left, the keys on the right,
+// The "Controls and display" tab over `tab`'s rect: sound and display on the left, the keys on the right,
 // a line for the key settings' messages below.
-ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
-    GameObject* tab = Placed("ControlsPanel", parent, area);
+ControlsSettings* BuildControlsTab(GameObject* tab) {
     auto* c = tab->AddComponent<ControlsSettings>();
+    const Rect area{0, 0, tab->rect.w, tab->rect.h};
 
     const float messageH = std::min(30.0f, area.h * 0.09f);
     const float bodyH = area.h - messageH;
@@ -102,23 +46,22 @@ ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
     const float rowH = bodyH / static_cast<float>(leftRows);
     const float size = std::min(22.0f, rowH * 0.5f);
     const float captionW = leftW * 0.5f;
-    const float widgetX = area.x + captionW + 8.0f;
+    const float widgetX = captionW + 8.0f;
     const float widgetW = leftW - captionW - 8.0f;
     int row = 0;
-    auto at = [&](float x, float w) {
-        return Rect{x, area.y + static_cast<float>(row) * rowH + rowH * 0.15f, w, rowH * 0.7f};
-    };
+    auto at = [&](float x, float w) { return Rect{x, static_cast<float>(row) * rowH + rowH * 0.15f, w, rowH * 0.7f}; };
     auto slider = [&](const std::string& name, const std::string& key, float min, float max,
                       handlers::Method<ControlsSettings> set) {
-        Caption(name + "Caption", tab, at(area.x, captionW), key, size);
-        Slider* sl = MakeSlider(name + "Slider", tab, at(widgetX, widgetW), min, max);
+        Caption(name + "Caption", tab, at(0, captionW), key, size);
+        Slider* sl = kit::MakeSlider(name + "Slider", tab, Local(at(widgetX, widgetW)), min, max, min);
         sl->onValueChanged.AddListener(set.On(c));
         ++row;
         return sl;
     };
     auto toggle = [&](const std::string& name, const std::string& key, handlers::Method<ControlsSettings> set) {
-        Caption(name + "Caption", tab, at(area.x, captionW), key, size);
-        Toggle* t = MakeToggle(name + "Toggle", tab, at(widgetX, rowH * 0.7f));
+        Caption(name + "Caption", tab, at(0, captionW), key, size);
+        // Authored on, as a new toggle is; the tab shows the stored setting once it starts.
+        Toggle* t = kit::MakeToggle(name + "Toggle", tab, Local(at(widgetX, rowH * 0.7f)), true);
         t->onValueChanged.AddListener(set.On(c));
         ++row;
         return t;
@@ -136,63 +79,64 @@ ControlsSettings* BuildControlsTab(GameObject* parent, Rect area) {
         toggle("MouseSmoothing", "settings_mouse_smoothing", HM_METHOD(ControlsSettings, SetMouseSmoothing));
     c->fullscreen = toggle("Fullscreen", "settings_fullscreen", HM_METHOD(ControlsSettings, SetFullscreen));
 
-    Caption("LanguageCaption", tab, at(area.x, captionW), "settings_language", size);
+    Caption("LanguageCaption", tab, at(0, captionW), "settings_language", size);
     std::vector<std::string> languages{"settings_language_device"};
     for (SystemLanguage l : ControlsSettings::Languages())
         languages.push_back(std::string("language_") + SystemLanguageName(l));
-    c->language = MakeDropdown("LanguageDropDown", tab, at(widgetX, widgetW), std::move(languages), size * 0.75f);
+    c->language =
+        kit::MakeDropdown("LanguageDropDown", tab, Local(at(widgetX, widgetW)), std::move(languages), 0, size * 0.75f);
     c->language->gameObject()->AddComponent<Dropdown_localise>();
     c->language->onValueChanged.AddListener(HM_VALUE_HANDLER(c, ControlsSettings, SetLanguage));
 
-    // The keys.
-    GameObject* keys = Placed("Keys", tab, Rect{area.x + leftW + gap, area.y, area.w - leftW - gap, bodyH});
-    const Rect k = keys->rect;
+    // The keys, one row each.
+    GameObject* keys = kit::Group("Keys", tab, Local(Rect{leftW + gap, 0, area.w - leftW - gap, bodyH}));
+    const float keysW = keys->rect.w;
     const float keyRowH = bodyH / static_cast<float>(ControlBindings::kActions.size());
     const float keySize = std::min(20.0f, keyRowH * 0.58f);
-    const float keyCaptionW = k.w * 0.6f;
+    const float keyCaptionW = keysW * 0.6f;
     for (std::size_t i = 0; i < ControlBindings::kActions.size(); ++i) {
         const ControlBindings::Action& action = ControlBindings::kActions[i];
-        const float y = k.y + static_cast<float>(i) * keyRowH;
+        const float y = static_cast<float>(i) * keyRowH;
         const std::string name = action.name;
-        Caption(name + "Caption", keys, Rect{k.x, y, keyCaptionW, keyRowH}, action.captionKey, keySize);
-        Button* b = MakeButton(name + "Key", keys, Rect{k.x + keyCaptionW, y + keyRowH * 0.1f, k.w - keyCaptionW,
-                                                        keyRowH * 0.8f},
-                               action.defaultKey, keySize);
+        Caption(name + "Caption", keys, Rect{0, y, keyCaptionW, keyRowH}, action.captionKey, keySize);
+        Button* b = PlainButton(name + "Key", keys,
+                                Local(Rect{keyCaptionW, y + keyRowH * 0.1f, keysW - keyCaptionW, keyRowH * 0.8f}),
+                                action.defaultKey, kit::colors::kButton, keySize);
         b->onClick.AddListener(HM_HANDLER(c, ControlsSettings, Rebind, name));
         c->keys.push_back({&action, b->gameObject()->FindChild("Text")->GetComponent<Text>()});
     }
-    auto* message = Placed("KeyMessage", tab, Rect{area.x, area.y + bodyH, area.w, messageH})->AddComponent<Text>();
-    message->fontSize = std::min(20.0f, messageH * 0.7f);
-    message->color = Color{0.98f, 0.72f, 0.30f, 1.0f};
+    Text* message = kit::Label("KeyMessage", tab, Local(Rect{0, bodyH, area.w, messageH}), "",
+                               std::min(20.0f, messageH * 0.7f), TextAlign::Center, Color{0.98f, 0.72f, 0.30f, 1.0f});
     c->message = message;
     return c;
 }
 
 }  // namespace
 
-SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSoundToggle) {
+SettingsPanelParts BuildSettingsPanel(GameObject* parent, const RectAnchors& at, bool withSoundToggle) {
     SettingsPanelParts p;
-    p.root = Placed("SettingsPanel", parent, area);
+    p.root = kit::Group("SettingsPanel", parent, at);
     p.script = p.root->AddComponent<Setting_script>();
     Setting_script* s = p.script;
+    const Rect area{0, 0, p.root->rect.w, p.root->rect.h};
 
     // The tab strip over both tabs.
     const float tabH = std::min(44.0f, area.h * 0.11f);
     const float tabSize = std::min(22.0f, tabH * 0.52f);
     auto* tabs = p.root->AddComponent<SettingsTabs>();
-    tabs->gameTab = MakeButton("GameTabButton", p.root, Rect{area.x, area.y, area.w * 0.4f - 6.0f, tabH}, "settings_tab_game",
-                               tabSize);
-    tabs->controlsTab = MakeButton("ControlsTabButton", p.root, Rect{area.x + area.w * 0.4f, area.y, area.w * 0.6f, tabH},
-                                   "settings_tab_controls", tabSize);
-    for (Button* b : {tabs->gameTab, tabs->controlsTab}) b->gameObject()->FindChild("Text")->AddComponent<LocalisedUIText>();
+    tabs->gameTab = menuscenes::LocButton("GameTabButton", p.root, Local(Rect{0, 0, area.w * 0.4f - 6.0f, tabH}),
+                                          "settings_tab_game", kit::colors::kButton, tabSize);
+    tabs->controlsTab = menuscenes::LocButton("ControlsTabButton", p.root,
+                                              Local(Rect{area.w * 0.4f, 0, area.w * 0.6f, tabH}),
+                                              "settings_tab_controls", kit::colors::kButton, tabSize);
     tabs->gameTab->onClick.AddListener(HM_HANDLER(tabs, SettingsTabs, ShowGame));
     tabs->controlsTab->onClick.AddListener(HM_HANDLER(tabs, SettingsTabs, ShowControls));
-    const Rect body{area.x, area.y + tabH + 10.0f, area.w, area.h - tabH - 10.0f};
+    const Rect body{0, tabH + 10.0f, area.w, area.h - tabH - 10.0f};
 
     const int rows = withSoundToggle ? 5 : 4;
     const float rowH = body.h / static_cast<float>(rows);
     const float captionW = body.w * 0.42f;
-    const float widgetX = body.x + captionW + 16.0f;
+    const float widgetX = captionW + 16.0f;
     const float widgetW = body.w - captionW - 16.0f;
     int row = 0;
     auto rowRect = [&](float x, float w) {
@@ -200,32 +144,35 @@ SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSo
     };
     const float size = std::min(26.0f, rowH * 0.45f);
 
-    Caption("QualityCaption", p.root, rowRect(body.x, captionW), "settings_quality", size);
-    p.quality = MakeDropdown("QualityDropDown", p.root, rowRect(widgetX, widgetW), Device::qualityNames(), size);
+    Caption("QualityCaption", p.root, rowRect(0, captionW), "settings_quality", size);
+    p.quality = kit::MakeDropdown("QualityDropDown", p.root, Local(rowRect(widgetX, widgetW)), Device::qualityNames(), 0, size);
     p.quality->gameObject()->AddComponent<Dropdown_localise>();  // the level names are keys of the tables
     p.quality->onValueChanged.AddListener(HM_VALUE_HANDLER(s, Setting_script, SetQuality));
     ++row;
 
-    Caption("FrameRateCaption", p.root, rowRect(body.x, captionW), "settings_frame_rate", size);
-    p.frameRate = MakeDropdown("FrameRateDropDown", p.root, rowRect(widgetX, widgetW), {"15", "20", "30", "60"}, size);
+    Caption("FrameRateCaption", p.root, rowRect(0, captionW), "settings_frame_rate", size);
+    p.frameRate =
+        kit::MakeDropdown("FrameRateDropDown", p.root, Local(rowRect(widgetX, widgetW)), {"15", "20", "30", "60"}, 0, size);
     p.frameRate->onValueChanged.AddListener(HM_VALUE_HANDLER(s, Setting_script, SetFrameRate));
     ++row;
 
     if (withSoundToggle) {
-        Caption("SoundCaption", p.root, rowRect(body.x, captionW), "settings_sound", size);
-        p.sound = MakeToggle("SoundToggle", p.root, rowRect(widgetX, 100.0f));
-        p.sound->SetIsOnWithoutNotify(true);  // authored on: sound plays
+        Caption("SoundCaption", p.root, rowRect(0, captionW), "settings_sound", size);
+        // Authored on: sound plays.
+        p.sound = kit::MakeToggle("SoundToggle", p.root, Local(rowRect(widgetX, 100.0f)), true);
         p.sound->onValueChanged.AddListener(HM_HANDLER(s, Setting_script, mute));
         ++row;
     }
 
-    Caption("SensitivityCaption", p.root, rowRect(body.x, captionW), "settings_sensitivity", size);
-    p.sensitivity = MakeSlider("SensitivitySlider", p.root, rowRect(widgetX, widgetW), kSensitivityMin, kSensitivityMax);
+    Caption("SensitivityCaption", p.root, rowRect(0, captionW), "settings_sensitivity", size);
+    p.sensitivity = kit::MakeSlider("SensitivitySlider", p.root, Local(rowRect(widgetX, widgetW)), kSensitivityMin,
+                                    kSensitivityMax, kSensitivityMin);
     p.sensitivity->onValueChanged.AddListener(HM_HANDLER(s, Setting_script, AdjustSliderSensitivity));
     ++row;
 
-    Caption("SmoothnessCaption", p.root, rowRect(body.x, captionW), "settings_smoothness", size);
-    p.smoothness = MakeSlider("SmoothnessSlider", p.root, rowRect(widgetX, widgetW), kSmoothnessMin, kSmoothnessMax);
+    Caption("SmoothnessCaption", p.root, rowRect(0, captionW), "settings_smoothness", size);
+    p.smoothness = kit::MakeSlider("SmoothnessSlider", p.root, Local(rowRect(widgetX, widgetW)), kSmoothnessMin,
+                                   kSmoothnessMax, kSmoothnessMin);
     p.smoothness->onValueChanged.AddListener(HM_HANDLER(s, Setting_script, AdjustSliderSmoothness));
 
     s->QualityDropDown = p.quality;
@@ -236,7 +183,7 @@ SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSo
     // Every object of the game tab so far (the tab buttons aside) belongs to it.
     for (GameObject* o : p.root->children())
         if (o != tabs->gameTab->gameObject() && o != tabs->controlsTab->gameObject()) tabs->gameWidgets.push_back(o);
-    p.controls = BuildControlsTab(p.root, body);
+    p.controls = BuildControlsTab(kit::Group("ControlsPanel", p.root, Stretch(0, body.y, 0, 0)));
     tabs->controls = p.controls->gameObject();
     tabs->ShowGame();
     p.tabs = tabs;

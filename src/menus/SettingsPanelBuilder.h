@@ -31,8 +31,9 @@ inline constexpr float kSensitivityMax = 10.0f;
 inline constexpr float kSmoothnessMin = 0.05f;
 inline constexpr float kSmoothnessMax = 1.0f;
 
-// Lays the panel out inside `area` (canvas coordinates) under `parent`. With `withSoundToggle` false the
-// caller places its own sound toggle and binds it to the script's mute.
-SettingsPanelParts BuildSettingsPanel(GameObject* parent, Rect area, bool withSoundToggle = true);
+// Lays the panel out under `parent`, placed there at `at` (platform/layout.h); its widgets share out the
+// size it has there. With `withSoundToggle` false the caller places its own sound toggle and binds it to
+// the script's mute.
+SettingsPanelParts BuildSettingsPanel(GameObject* parent, const RectAnchors& at, bool withSoundToggle = true);
 
 }  // namespace hm

@@ -5,7 +5,8 @@
 // tablet gets a taller canvas). Canvas coordinates run from the top left corner, x to the right, y down.
 //
 // An object placed with GameObject::SetRect (a rect on the 1280x720 reference canvas) keeps its offset
-// from its parent's centre and its size: the compatibility form of the anchors.
+// from its parent's centre and its size: the compatibility form of the anchors (the engine's own dialogs
+// use it; the game's screens are placed with the anchors below).
 #pragma once
 
 #include "platform/math.h"
@@ -13,13 +14,14 @@
 
 namespace hm::layout {
 
-// Reference-canvas helpers for authoring. Anchor and pivot points are fractions of the parent's rect
-// (0 left or top, 1 right or bottom).
+// Placements for authoring, each relative to the parent's rect (numbers in canvas units, y down). Anchor
+// and pivot points are fractions of the parent's rect (0 left or top, 1 right or bottom).
 inline constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kLeft{0, 0.5f}, kCentre{0.5f, 0.5f},
     kRight{1, 0.5f}, kBottomLeft{0, 1}, kBottom{0.5f, 1}, kBottomRight{1, 1};
 
 // A rect of size w x h whose `corner` point (anchor and pivot alike) sits (x, y) from the same point of
-// the parent: At(kTopRight, -20, 20, 200, 80) keeps a box 20 units in from the parent's top right corner.
+// the parent: At(kTopRight, -20, 20, 200, 80) keeps a box 20 units in from the parent's top right corner;
+// At(kTopLeft, x, y, w, h) is the plain offset from the parent's top left corner.
 RectAnchors At(Vec2 corner, float x, float y, float w, float h);
 // The parent's rect inset by the four margins (the rect stretches with the parent on both axes).
 RectAnchors Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
@@ -29,15 +31,13 @@ RectAnchors StretchX(float edgeY, float y, float h, float left = 0, float right 
 // Stretches down the parent (inset by top and bottom) at a fixed width w, its `edgeX` point x units from
 // the parent's.
 RectAnchors StretchY(float edgeX, float x, float w, float top = 0, float bottom = 0);
-
-// Re-express an object's reference rect (SetRect) with anchors, keeping its place on the reference canvas:
-// Pin keeps it at `corner` of its parent (a HUD box in the top right corner stays there); Fill stretches it
-// with the parent keeping its margins; FillX stretches it across, pinned at the parent's `edgeY` (0 top,
-// 1 bottom); FillY stretches it down, pinned at the parent's `edgeX`. The parent's rect is set first.
-void Pin(GameObject* o, Vec2 corner);
-void Fill(GameObject* o);
-void FillX(GameObject* o, float edgeY);
-void FillY(GameObject* o, float edgeX);
+// The part of the parent between its points `from` and `to`, inset by the margins: Span(kTopLeft,
+// {0.5f, 1}, 20, 20, 10, 20) is the left half with a margin all round.
+RectAnchors Span(Vec2 from, Vec2 to, float left = 0, float top = 0, float right = 0, float bottom = 0);
+// Cell `cell` (column and row, from 0) of a grid of `cells` (columns x rows) laid over the parent's rect
+// inset by the margins, each cell `gap` in from its share: the cells share out the room the parent has.
+RectAnchors GridCell(Vec2 cell, Vec2 cells, float gap, float left = 0, float top = 0, float right = 0,
+                     float bottom = 0);
 
 // The screen the canvas covers, in pixels (the window, or the runner's --screen); 1280x720 until set.
 // Sizes under one pixel are taken as one.

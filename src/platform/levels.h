@@ -73,6 +73,8 @@ class LevelGrid : public Component {
 public:
     int world = 1;
     int columns = 10;
+    // Where the buttons go on the 1280x720 reference canvas; on other screens they share out the room the
+    // grid's rect (or the canvas) leaves inside the same margins.
     Rect area{90, 170, 1100, 440};
     void Awake() override;
     void Start() override;

@@ -22,6 +22,7 @@
 #include "armory/GunEquip6.h"
 #include "armory/WeaponsMenu.h"
 #include "menus/MainMenuManager.h"
+#include "platform/layout.h"
 #include "scenes/MenuWidgets.h"
 
 namespace hm::menuscenes {
@@ -29,10 +30,15 @@ namespace hm::menuscenes {
 namespace {
 
 using namespace kit::colors;
+using namespace layout;
 
-constexpr Rect kShop{0, 84, kCanvasWidth, 636};
-constexpr Rect kOffer{380, 236, 520, 450};
-constexpr Rect kLoadout{924, 236, 316, 450};
+// Under the heading and the tabs, each tab holds three columns over the rest of the screen: the list of
+// offers at the left, the loadout at the right and the offer shown between them, taking the room left.
+constexpr float kTabTop = 146.0f;
+constexpr float kListWidth = 310.0f, kLoadoutWidth = 316.0f, kMargin = 40.0f, kColumnsTop = 6.0f, kColumnsBottom = 34.0f;
+constexpr float kOfferInset = kMargin + kListWidth + 30.0f;  // from either side of the tab
+// The list's buttons, one under the other.
+constexpr float kListPitch = 76.0f, kListButtonHeight = 64.0f;
 
 struct OfferLook {
     const char* name;      // object name suffix and selector name
@@ -73,30 +79,33 @@ struct OfferParts {
     GameObject* equipText;
 };
 
-OfferParts OfferPanel(GameObject* tab, const OfferLook& look, bool shown, bool withLock) {
+// An offer: its name, its picture (with a lock over it until it is bought), its price and the buy button;
+// the picture takes the height the offer has. `equipAt` is where the "Bought!" or "Owned" sign goes.
+OfferParts OfferPanel(GameObject* tab, const OfferLook& look, bool shown, bool withLock, const RectAnchors& equipAt) {
     OfferParts o{};
-    o.panel = kit::Panel(look.name, tab, kOffer, kPanelLight, shown);
-    AccentStrip(o.panel, kOffer);
-    LocLabel("Title", o.panel, Rect{400, 250, 480, 50}, look.titleKey, 34.0f);
-    GameObject* art = kit::Panel("Picture", o.panel, Rect{430, 310, 420, 180}, Color{0.10f, 0.12f, 0.16f, 1});
+    o.panel = kit::Panel(look.name, tab, Stretch(kOfferInset, kColumnsTop, kOfferInset, kColumnsBottom), kPanelLight, shown);
+    AccentStrip(o.panel);
+    LocLabel("Title", o.panel, StretchX(0, 14, 50, 20, 20), look.titleKey, 34.0f);
+    const RectAnchors picture = Stretch(50, 74, 50, 196);
+    GameObject* art = kit::Panel("Picture", o.panel, picture, Color{0.10f, 0.12f, 0.16f, 1});
     art->GetComponent<Image>()->sprite = look.sprite;
     if (withLock) {
-        o.lock = kit::Panel("LockPanal", o.panel, Rect{430, 310, 420, 180}, Color{0.02f, 0.03f, 0.05f, 0.7f});
-        kit::Panel("LockIcon", o.lock, Rect{610, 370, 60, 60}, kText)->GetComponent<Image>()->sprite = "lock";
+        o.lock = kit::Panel("LockPanal", o.panel, picture, Color{0.02f, 0.03f, 0.05f, 0.7f});
+        kit::Panel("LockIcon", o.lock, At(kCentre, 0, 0, 60, 60), kText)->GetComponent<Image>()->sprite = "lock";
     }
-    o.pricePanel = kit::Panel("PricePanel", o.panel, Rect{430, 505, 420, 44}, kPanel);
-    o.priceText = kit::Label("priceText", o.pricePanel, Rect{430, 505, 420, 44}, "", 26.0f);
-    o.buy = LocButton("BuyButton", o.panel, Rect{520, 600, 240, 70}, "menu_buy", kGood, 32.0f);
-    o.equipText = kit::Panel("EquipText", o.panel, Rect{520, 600, 240, 70}, kPanel, false);
-    LocLabel("Label", o.equipText, Rect{520, 600, 240, 70}, withLock ? "menu_owned" : "menu_bought", 30.0f,
-             TextAlign::Center, kAccent);
+    o.pricePanel = kit::Panel("PricePanel", o.panel, StretchX(1, -137, 44, 50, 50), kPanel);
+    o.priceText = kit::Label("priceText", o.pricePanel, Stretch(), "", 26.0f);
+    o.buy = LocButton("BuyButton", o.panel, At(kBottom, 0, -16, 240, 70), "menu_buy", kGood, 32.0f);
+    o.equipText = kit::Panel("EquipText", o.panel, equipAt, kPanel, false);
+    LocLabel("Label", o.equipText, Stretch(), withLock ? "menu_owned" : "menu_bought", 30.0f, TextAlign::Center, kAccent);
     return o;
 }
 
 // An offer sold by the item's `buy` method (BuyGunN.buyGun, BuyGearN.buyGear), bound to its buy button.
+// Once bought, its "Owned" sign takes the buy button's place.
 template <class Item>
 Item* OneTimeItem(GameObject* tab, const OfferLook& look, bool shown, handlers::Method<Item> buy) {
-    OfferParts o = OfferPanel(tab, look, shown, true);
+    OfferParts o = OfferPanel(tab, look, shown, true, At(kBottom, 0, -16, 240, 70));
     auto* item = o.panel->AddComponent<Item>();
     Bind(o.buy, buy.On(item));
     item->WeaponPrice = PriceOf(look);
@@ -108,65 +117,86 @@ Item* OneTimeItem(GameObject* tab, const OfferLook& look, bool shown, handlers::
     return item;
 }
 
+// An offer bought again and again: the count in stock over the buy button.
 template <class Item>
 Item* ConsumableItem(GameObject* tab, const OfferLook& look, bool shown, const char* counterName,
                      handlers::Method<Item> buy) {
-    OfferParts o = OfferPanel(tab, look, shown, false);
-    o.equipText->SetRect(520, 560, 240, 32);
+    OfferParts o = OfferPanel(tab, look, shown, false, At(kBottom, 0, -94, 240, 32));
     auto* item = o.panel->AddComponent<Item>();
     Bind(o.buy, buy.On(item));
     item->WeaponPrice = PriceOf(look);
     item->BuyButton = o.buy;
     item->EquipText = o.equipText;
     item->priceText = o.priceText;
-    item->TotalBoughtText = kit::Label(counterName, o.panel, Rect{430, 555, 420, 40}, "", 26.0f);
+    item->TotalBoughtText = kit::Label(counterName, o.panel, StretchX(1, -91, 40, 50, 50), "", 26.0f);
     return item;
 }
 
+// The loadout panel's rows: under its heading, one every 62 units.
+constexpr float kRowTop = 56.0f, kRowPitch = 62.0f, kRowHeight = 50.0f;
+
 // One row of the loadout panel: the equip button with its lock picture and equipped mark.
 template <class Marker>
-void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKey, float y,
+void MarkerRow(GameObject* loadout, const std::string& name, const char* titleKey, int index,
                handlers::Method<Marker> show) {
-    GameObject* row = kit::Group(name, loadout, Rect{kLoadout.x + 16, y, kLoadout.w - 32, 50});
+    GameObject* row = kit::Group(name, loadout, StretchX(0, kRowTop + index * kRowPitch, kRowHeight, 16, 16));
     auto* marker = row->AddComponent<Marker>();
-    Button* b = LocButton("GunButton", row, Rect{kLoadout.x + 16, y, 200, 50}, titleKey, kButton, 22.0f);
+    const RectAnchors button = At(kTopLeft, 0, 0, 200, kRowHeight);
+    Button* b = LocButton("GunButton", row, button, titleKey, kButton, 22.0f);
     // The caption keeps left of the lock drawn at the button's right end.
-    b->gameObject()->FindChild("Text")->SetRect(kLoadout.x + 16, y, 160, 50);
+    b->gameObject()->FindChild("Text")->SetAnchors(Stretch(0, 0, 40, 0));
     marker->GunButton = b;
-    GameObject* lock = kit::Panel("LockImage", row, Rect{kLoadout.x + 16, y, 200, 50}, Color{0.02f, 0.03f, 0.05f, 0.72f});
-    GameObject* icon = kit::Panel("LockIcon", lock, Rect{kLoadout.x + 180, y + 13, 24, 24}, kText);
+    GameObject* lock = kit::Panel("LockImage", row, button, Color{0.02f, 0.03f, 0.05f, 0.72f});
+    GameObject* icon = kit::Panel("LockIcon", lock, At(kTopLeft, 164, 13, 24, 24), kText);
     icon->GetComponent<Image>()->sprite = "lock";
     marker->LockImage = lock;
-    marker->EquipedText = kit::Panel("EquipedText", row, Rect{kLoadout.x + 224, y + 8, 60, 34}, kGood, false);
-    kit::Label("Check", marker->EquipedText, Rect{kLoadout.x + 224, y + 8, 60, 34}, "+", 24.0f);
+    marker->EquipedText = kit::Panel("EquipedText", row, At(kTopLeft, 208, 8, 60, 34), kGood, false);
+    kit::Label("Check", marker->EquipedText, Stretch(), "+", 24.0f);
     Bind(b, show.On(marker));
+}
+
+// A tab's loadout panel with its heading, down the tab's right side.
+GameObject* LoadoutPanel(GameObject* tab) {
+    GameObject* loadout =
+        kit::Panel("Loadout", tab, StretchY(1, -kMargin, kLoadoutWidth, kColumnsTop, kColumnsBottom), kPanel);
+    LocLabel("Heading", loadout, StretchX(0, 6, 40), "menu_loadout", 28.0f);
+    return loadout;
+}
+
+// The list's button for offer `index`, which shows the offer through the selector's `show` method.
+void ListButton(GameObject* tab, const OfferLook& look, std::size_t index, WeaponsMenu* selector,
+                handlers::Method<WeaponsMenu> show) {
+    Button* b = LocButton(std::string(look.name) + "Button", tab,
+                          At(kTopLeft, kMargin, kColumnsTop + static_cast<float>(index) * kListPitch, kListWidth,
+                             kListButtonHeight),
+                          look.titleKey);
+    Bind(b, show.On(selector));
 }
 
 }  // namespace
 
 ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
     ArmoryParts a{};
-    GameObject* shop = kit::Panel("ShopPanal", parent, kShop, Color{0.06f, 0.07f, 0.10f, 1.0f}, false);
+    GameObject* shop = kit::Panel("ShopPanal", parent, Stretch(), Color{0.06f, 0.07f, 0.10f, 1.0f}, false);
     a.shopPanal = shop;
-    LocLabel("Heading", shop, Rect{40, 100, 500, 54}, "menu_armory", 40.0f, TextAlign::Left);
-    a.backButton = LocButton("ShopBackButton", shop, Rect{1080, 100, 160, 52}, "menu_back", kDanger);
+    LocLabel("Heading", shop, At(kTopLeft, kMargin, 16, 500, 54), "menu_armory", 40.0f, TextAlign::Left);
+    a.backButton = LocButton("ShopBackButton", shop, At(kTopRight, -kMargin, 16, 160, 52), "menu_back", kDanger);
     Bind(a.backButton, HM_HANDLER(m, MainMenuManager, BackButtonPressed));
 
-    // Tabs: the highlight sits behind its tab button.
-    a.gunsHighlight = kit::Panel("WeaponsPanalButtonBackG", shop, Rect{36, 162, 208, 60}, kAccent, true);
-    a.gearHighlight = kit::Panel("GearsPanalButtonBackG", shop, Rect{256, 162, 208, 60}, kAccent, false);
-    Button* gunsTab = LocButton("GunsTabButton", shop, Rect{40, 166, 200, 52}, "menu_tab_guns");
+    // Tabs: the highlight sits behind its tab button, 4 units round it.
+    a.gunsHighlight = kit::Panel("WeaponsPanalButtonBackG", shop, At(kTopLeft, 36, 78, 208, 60), kAccent, true);
+    a.gearHighlight = kit::Panel("GearsPanalButtonBackG", shop, At(kTopLeft, 256, 78, 208, 60), kAccent, false);
+    Button* gunsTab = LocButton("GunsTabButton", shop, At(kTopLeft, 40, 82, 200, 52), "menu_tab_guns");
     Bind(gunsTab, HM_HANDLER(m, MainMenuManager, WeaponsPanalbuttonPressed));
-    Button* gearTab = LocButton("GearTabButton", shop, Rect{260, 166, 200, 52}, "menu_tab_gear");
+    Button* gearTab = LocButton("GearTabButton", shop, At(kTopLeft, 260, 82, 200, 52), "menu_tab_gear");
     Bind(gearTab, HM_HANDLER(m, MainMenuManager, GearsPanalbuttonPressed));
 
     auto* selector = shop->AddComponent<WeaponsMenu>();
 
     // Guns tab.
-    GameObject* guns = kit::Group("WeaponsPanal", shop, Rect{0, 230, kCanvasWidth, 490}, true);
+    GameObject* guns = kit::Group("WeaponsPanal", shop, Stretch(0, kTabTop, 0, 0), true);
     a.weaponsPanal = guns;
-    GameObject* gunLoadout = kit::Panel("Loadout", guns, kLoadout, kPanel);
-    LocLabel("Heading", gunLoadout, Rect{kLoadout.x, kLoadout.y + 6, kLoadout.w, 40}, "menu_loadout", 28.0f);
+    GameObject* gunLoadout = LoadoutPanel(guns);
 
     a.buyGun1 = OneTimeItem(guns, kGuns[0], true, HM_METHOD(BuyGun1, buyGun));
     selector->Gun1 = a.buyGun1->gameObject();
@@ -179,28 +209,22 @@ ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
         HM_METHOD(WeaponsMenu, Gun1ButtonPressed), HM_METHOD(WeaponsMenu, Gun2ButtonPressed),
         HM_METHOD(WeaponsMenu, Gun3ButtonPressed), HM_METHOD(WeaponsMenu, Gun4ButtonPressed),
         HM_METHOD(WeaponsMenu, Gun5ButtonPressed), HM_METHOD(WeaponsMenu, Gun6ButtonPressed)};
-    for (std::size_t i = 0; i < kGuns.size(); ++i) {
-        Button* b = LocButton(std::string(kGuns[i].name) + "Button", guns,
-                              Rect{40, 236.0f + static_cast<float>(i) * 76.0f, 310, 64}, kGuns[i].titleKey);
-        Bind(b, gunPresses[i].On(selector));
-    }
-    const float rowY0 = kLoadout.y + 56;
-    MarkerRow(gunLoadout, "GunEquip1", kGuns[0].titleKey, rowY0 + 0 * 62, HM_METHOD(GunEquip1, ShowEquipedText));
-    MarkerRow(gunLoadout, "GunEquip2", kGuns[1].titleKey, rowY0 + 1 * 62, HM_METHOD(GunEquip2, ShowEquipedText));
-    MarkerRow(gunLoadout, "GunEquip3", kGuns[2].titleKey, rowY0 + 2 * 62, HM_METHOD(GunEquip3, ShowEquipedText));
-    MarkerRow(gunLoadout, "GunEquip4", kGuns[3].titleKey, rowY0 + 3 * 62, HM_METHOD(GunEquip4, ShowEquipedText));
-    MarkerRow(gunLoadout, "GunEquip5", kGuns[4].titleKey, rowY0 + 4 * 62, HM_METHOD(GunEquip5, ShowEquipedText));
-    MarkerRow(gunLoadout, "GunEquip6", kGuns[5].titleKey, rowY0 + 5 * 62, HM_METHOD(GunEquip6, ShowEquipedText));
+    for (std::size_t i = 0; i < kGuns.size(); ++i) ListButton(guns, kGuns[i], i, selector, gunPresses[i]);
+    MarkerRow(gunLoadout, "GunEquip1", kGuns[0].titleKey, 0, HM_METHOD(GunEquip1, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip2", kGuns[1].titleKey, 1, HM_METHOD(GunEquip2, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip3", kGuns[2].titleKey, 2, HM_METHOD(GunEquip3, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip4", kGuns[3].titleKey, 3, HM_METHOD(GunEquip4, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip5", kGuns[4].titleKey, 4, HM_METHOD(GunEquip5, ShowEquipedText));
+    MarkerRow(gunLoadout, "GunEquip6", kGuns[5].titleKey, 5, HM_METHOD(GunEquip6, ShowEquipedText));
     // Gun 2 is owned from the start: its row is authored unlocked.
     if (GameObject* row2 = gunLoadout->FindChild("GunEquip2")) {
         if (GameObject* lock = row2->FindChild("LockImage")) lock->SetActive(false);
     }
 
     // Gear tab.
-    GameObject* gear = kit::Group("GearsPanal", shop, Rect{0, 230, kCanvasWidth, 490}, false);
+    GameObject* gear = kit::Group("GearsPanal", shop, Stretch(0, kTabTop, 0, 0), false);
     a.gearsPanal = gear;
-    GameObject* gearLoadout = kit::Panel("Loadout", gear, kLoadout, kPanel);
-    LocLabel("Heading", gearLoadout, Rect{kLoadout.x, kLoadout.y + 6, kLoadout.w, 40}, "menu_loadout", 28.0f);
+    GameObject* gearLoadout = LoadoutPanel(gear);
     selector->Gear1 = OneTimeItem(gear, kGear[0], true, HM_METHOD(BuyGear1, buyGear))->gameObject();
     selector->Gear2 = ConsumableItem(gear, kGear[1], false, "GrenadeCount", HM_METHOD(BuyGear2, buyGear))->gameObject();
     selector->Gear3 =
@@ -208,13 +232,9 @@ ArmoryParts BuildArmory(GameObject* parent, MainMenuManager* m) {
     const std::array<handlers::Method<WeaponsMenu>, 3> gearPresses{HM_METHOD(WeaponsMenu, Gear1ButtonPressed),
                                                                    HM_METHOD(WeaponsMenu, Gear2ButtonPressed),
                                                                    HM_METHOD(WeaponsMenu, Gear3ButtonPressed)};
-    for (std::size_t i = 0; i < kGear.size(); ++i) {
-        Button* b = LocButton(std::string(kGear[i].name) + "Button", gear,
-                              Rect{40, 236.0f + static_cast<float>(i) * 76.0f, 310, 64}, kGear[i].titleKey);
-        Bind(b, gearPresses[i].On(selector));
-    }
-    MarkerRow(gearLoadout, "GearEquip1", kGear[0].titleKey, rowY0, HM_METHOD(GearEquip1, ShowEquipedText));
-    MarkerRow(gearLoadout, "GearEquip2", kGear[1].titleKey, rowY0 + 62, HM_METHOD(GearEquip2, ShowEquipedText));
+    for (std::size_t i = 0; i < kGear.size(); ++i) ListButton(gear, kGear[i], i, selector, gearPresses[i]);
+    MarkerRow(gearLoadout, "GearEquip1", kGear[0].titleKey, 0, HM_METHOD(GearEquip1, ShowEquipedText));
+    MarkerRow(gearLoadout, "GearEquip2", kGear[1].titleKey, 1, HM_METHOD(GearEquip2, ShowEquipedText));
     return a;
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 namespace kit = hm::scenekit;
 using namespace kit::colors;
+using namespace layout;
 using menuscenes::LocButton;
 
 constexpr Color kAmmoLow{0.98f, 0.72f, 0.22f, 1.0f};
@@ -146,21 +147,18 @@ void MissionHud::ShowGun() {
 GameObject* BuildLowHealthVignette(GameObject* hud) {
     // Bands along each edge, wider and fainter inwards: together a red edge that fades towards the middle,
     // darkest in the corners.
-    GameObject* v = kit::Group("LowHealthVignette", hud, Rect{0, 0, kCanvasWidth, kCanvasHeight}, false);
-    layout::Fill(v);
+    GameObject* v = kit::Group("LowHealthVignette", hud, Stretch(), false);
     const std::array<float, 6> depth{18.0f, 38.0f, 60.0f, 84.0f, 110.0f, 138.0f};
     const std::array<float, 6> alpha{0.20f, 0.16f, 0.12f, 0.09f, 0.06f, 0.04f};
     const std::array<const char*, 4> sides{"Top", "Bottom", "Left", "Right"};
     for (std::size_t s = 0; s < sides.size(); ++s) {
         for (std::size_t k = 0; k < depth.size(); ++k) {
             const float d = depth[k];
-            Rect r = s == 0   ? Rect{0, 0, kCanvasWidth, d}
-                     : s == 1 ? Rect{0, kCanvasHeight - d, kCanvasWidth, d}
-                     : s == 2 ? Rect{0, 0, d, kCanvasHeight}
-                              : Rect{kCanvasWidth - d, 0, d, kCanvasHeight};
-            GameObject* band = kit::Panel(std::string(sides[s]) + " " + std::to_string(k), v, r, Color{0.62f, 0.03f, 0.02f, alpha[k]});
-            if (s < 2) layout::FillX(band, s == 0 ? 0.0f : 1.0f);
-            else layout::FillY(band, s == 2 ? 0.0f : 1.0f);
+            const RectAnchors band = s == 0   ? StretchX(0, 0, d)
+                                     : s == 1 ? StretchX(1, 0, d)
+                                     : s == 2 ? StretchY(0, 0, d)
+                                              : StretchY(1, 0, d);
+            kit::Panel(std::string(sides[s]) + " " + std::to_string(k), v, band, Color{0.62f, 0.03f, 0.02f, alpha[k]});
         }
     }
     return v;
@@ -172,53 +170,50 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
     out.hud = h;
 
     // Health, bottom left above the health-pack button.
-    h->healthBox = kit::Panel("HealthBox", hud, Rect{24, 452, 250, 64}, kPanel);
-    layout::Pin(h->healthBox, layout::kBottomLeft);
-    GameObject* icon = kit::Panel("Icon", h->healthBox, Rect{30, 460, 48, 48}, MissionHud::kHealthHigh);
+    h->healthBox = kit::Panel("HealthBox", hud, At(kBottomLeft, 24, -204, 250, 64), kPanel);
+    GameObject* icon = kit::Panel("Icon", h->healthBox, At(kTopLeft, 6, 8, 48, 48), MissionHud::kHealthHigh);
     h->healthIcon = icon->GetComponent<Image>();
     h->healthIcon->sprite = "health";
-    kit::Panel("Bar", h->healthBox, Rect{84, 474, 126, 20}, Color{0.03f, 0.04f, 0.06f, 0.9f});
-    h->healthFill = kit::Panel("Fill", h->healthBox, Rect{84, 474, 126, 20}, MissionHud::kHealthHigh)->GetComponent<Image>();
+    const RectAnchors bar = At(kTopLeft, 60, 22, 126, 20);
+    kit::Panel("Bar", h->healthBox, bar, Color{0.03f, 0.04f, 0.06f, 0.9f});
+    h->healthFill = kit::Panel("Fill", h->healthBox, bar, MissionHud::kHealthHigh)->GetComponent<Image>();
     h->healthFill->fillMethod = ImageFill::Horizontal;
-    h->healthValue = kit::Label("Value", h->healthBox, Rect{212, 458, 58, 52}, "100", 34.0f, TextAlign::Center);
+    h->healthValue = kit::Label("Value", h->healthBox, At(kTopLeft, 188, 6, 58, 52), "100", 34.0f, TextAlign::Center);
 
     // The gun in hand, bottom right above the switch buttons and left of the fire button.
-    h->ammoBox = kit::Panel("AmmoBox", hud, Rect{880, 490, 190, 118}, kPanel);
-    layout::Pin(h->ammoBox, layout::kBottomRight);
-    h->dryFireFlash = kit::Panel("DryFireFlash", h->ammoBox, Rect{880, 490, 190, 118}, Color{0.85f, 0.1f, 0.08f, 0.0f}, false)
+    h->ammoBox = kit::Panel("AmmoBox", hud, At(kBottomRight, -210, -112, 190, 118), kPanel);
+    h->dryFireFlash = kit::Panel("DryFireFlash", h->ammoBox, Stretch(), Color{0.85f, 0.1f, 0.08f, 0.0f}, false)
                           ->GetComponent<Image>();
-    h->gunName = kit::Label("GunName", h->ammoBox, Rect{888, 494, 174, 26}, "", 22.0f, TextAlign::Center, kTextDim);
-    h->magazine = kit::Label("Magazine", h->ammoBox, Rect{884, 520, 100, 52}, "0", 46.0f, TextAlign::Right);
-    h->reserve = kit::Label("Reserve", h->ammoBox, Rect{990, 534, 78, 34}, "/ 0", 26.0f, TextAlign::Left, kTextDim);
-    h->status = kit::Label("Status", h->ammoBox, Rect{884, 572, 182, 22}, "", 19.0f);
-    h->reloadBar = kit::Panel("ReloadBar", h->ammoBox, Rect{896, 596, 158, 7}, Color{0.03f, 0.04f, 0.06f, 0.9f}, false);
-    h->reloadFill = kit::Panel("Fill", h->reloadBar, Rect{896, 596, 158, 7}, kAccent)->GetComponent<Image>();
+    h->gunName = kit::Label("GunName", h->ammoBox, StretchX(0, 4, 26, 8, 8), "", 22.0f, TextAlign::Center, kTextDim);
+    h->magazine = kit::Label("Magazine", h->ammoBox, At(kTopLeft, 4, 30, 100, 52), "0", 46.0f, TextAlign::Right);
+    h->reserve = kit::Label("Reserve", h->ammoBox, At(kTopLeft, 110, 44, 78, 34), "/ 0", 26.0f, TextAlign::Left, kTextDim);
+    h->status = kit::Label("Status", h->ammoBox, StretchX(0, 82, 22, 4, 4), "", 19.0f);
+    h->reloadBar = kit::Panel("ReloadBar", h->ammoBox, StretchX(0, 106, 7, 16, 16), Color{0.03f, 0.04f, 0.06f, 0.9f}, false);
+    h->reloadFill = kit::Panel("Fill", h->reloadBar, Stretch(), kAccent)->GetComponent<Image>();
     h->reloadFill->fillMethod = ImageFill::Horizontal;
     h->reloadFill->fillAmount = 0.0f;
 
     // The touch reload button, above the fire button.
-    out.reload = LocButton("ReloadButton", hud, Rect{1100, 424, 160, 60}, "mission_hud_reload", kButton, 22.0f);
-    layout::Pin(out.reload->gameObject(), layout::kBottomRight);
+    out.reload = LocButton("ReloadButton", hud, At(kBottomRight, -20, -236, 160, 60), "mission_hud_reload", kButton, 22.0f);
     menuscenes::Bind(out.reload, HM_HANDLER(h, MissionHud, Reload));
 
-    // Hit feedback round the crosshair (the canvas' centre, 640 x 360).
+    // Hit feedback round the crosshair at the screen's centre: the markers over it, an arrow at each side.
     auto* f = hud->AddComponent<HitFeedback>();
     out.feedback = f;
-    GameObject* markers = kit::Group("HitMarker", hud, Rect{575, 295, 130, 130});
+    GameObject* markers = kit::Group("HitMarker", hud, At(kCentre, 0, 0, 130, 130));
     const std::array<const char*, 3> markerNames{"Hit", "Head", "Kill"};
     const std::array<Color, 3> markerColors{Color{1, 1, 1, 1}, kAccent, Color{1.0f, 0.18f, 0.12f, 1.0f}};
     for (std::size_t k = 0; k < markerNames.size(); ++k) {
-        f->markers[k] = kit::Label(markerNames[k], markers, Rect{575, 295, 130, 130}, "\u00D7", HitFeedback::kMarkerSizes[k],
+        f->markers[k] = kit::Label(markerNames[k], markers, Stretch(), "\u00D7", HitFeedback::kMarkerSizes[k],
                                    TextAlign::Center, markerColors[k]);
         f->markers[k]->gameObject()->SetActive(false);
     }
-    GameObject* arrows = kit::Group("DamageIndicator", hud, Rect{488, 208, 304, 304});
+    GameObject* arrows = kit::Group("DamageIndicator", hud, At(kCentre, 0, 0, 304, 304));
     const std::array<const char*, 4> sideNames{"Front", "Right", "Back", "Left"};
     const std::array<const char*, 4> glyphs{"\u2191", "\u2192", "\u2193", "\u2190"};
-    const std::array<Rect, 4> at{Rect{600, 208, 80, 80}, Rect{712, 320, 80, 80}, Rect{600, 432, 80, 80},
-                                 Rect{488, 320, 80, 80}};
+    const std::array<Vec2, 4> sides{kTop, kRight, kBottom, kLeft};
     for (std::size_t k = 0; k < sideNames.size(); ++k) {
-        f->arrows[k] = kit::Label(sideNames[k], arrows, at[k], glyphs[k], 76.0f, TextAlign::Center,
+        f->arrows[k] = kit::Label(sideNames[k], arrows, At(sides[k], 0, 0, 80, 80), glyphs[k], 76.0f, TextAlign::Center,
                                   Color{1.0f, 0.16f, 0.10f, 1.0f});
         f->arrows[k]->gameObject()->SetActive(false);
     }
@@ -232,7 +227,7 @@ PlayerHud BuildPlayerHud(GameObject* hud, GameObject* vignette) {
 }
 
 LostReason* BuildLostReason(GameObject* lostPanel, LevelManager* levelManager) {
-    Text* line = kit::Label("Reason", lostPanel, Rect{360, 404, 560, 32}, "", 24.0f, TextAlign::Center,
+    Text* line = kit::Label("Reason", lostPanel, StretchX(0, 314, 32, 20, 20), "", 24.0f, TextAlign::Center,
                             Color{1.0f, 0.56f, 0.48f, 1.0f});
     auto* reason = levelManager->gameObject()->AddComponent<LostReason>();
     reason->line = line;

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "armory/WeaponEquipManager.h"
-#include "localisation/LocalisedUIText.h"
 #include "menus/BackButton.h"
-#include "menus/ClickSound.h"
 #include "menus/DetectLastLevel.h"
 #include "menus/LevelHelper.h"
 #include "menus/SettingsPanelBuilder.h"
@@ -32,9 +30,9 @@
 #include "scenes/MissionArena.h"
 #include "scenes/MissionFireButton.h"
 #include "scenes/MissionHud.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/MissionOverlay.h"
 #include "scenes/WonMenuStars.h"
-#include "scenes/SceneKit.h"
 
 namespace hm {
 
@@ -42,32 +40,12 @@ namespace missionscene {
 namespace {
 
 namespace kit = hm::scenekit;
-using kit::Bind;
 using namespace kit::colors;
-
-// A label whose authored text is a key of the language tables.
-Text* LocLabel(const std::string& name, GameObject* parent, Rect r, const std::string& key, float size = 28.0f,
-               TextAlign align = TextAlign::Center, Color color = kText) {
-    Text* t = kit::Label(name, parent, r, key, size, align, color);
-    t->gameObject()->AddComponent<LocalisedUIText>();
-    return t;
-}
-
-// A button with a click sound and a caption that is not a word (a number, a symbol, a gun's name).
-Button* PlainButton(const std::string& name, GameObject* parent, Rect r, std::string caption, Color color = kButton,
-                    float fontSize = 28.0f) {
-    Button* b = kit::MakeButton(name, parent, r, std::move(caption), color, fontSize);
-    b->gameObject()->AddComponent<ClickSound>();
-    return b;
-}
-
-// A button with a click sound and a localised caption.
-Button* LocButton(const std::string& name, GameObject* parent, Rect r, const std::string& key, Color color = kButton,
-                  float fontSize = 28.0f) {
-    Button* b = PlainButton(name, parent, r, key, color, fontSize);
-    if (GameObject* caption = b->gameObject()->FindChild("Text")) caption->AddComponent<LocalisedUIText>();
-    return b;
-}
+using namespace layout;
+using menuscenes::Bind;
+using menuscenes::LocButton;
+using menuscenes::LocLabel;
+using menuscenes::PlainButton;
 
 // ---------------------------------------------------------------------------------------------------
 // The arena comes from the mission's number (MissionArena.h); the spawn points and the spawner groups'
@@ -119,20 +97,21 @@ std::vector<GameObject*> BuildSpawnerGroups(const arena::Layout& layout) {
 // ---------------------------------------------------------------------------------------------------
 // Screens
 
-GameObject* Scrim(const std::string& name) {
-    GameObject* scrim = kit::Panel(name, nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kScrim, false);
-    layout::Fill(scrim);
-    return scrim;
-}
+GameObject* Scrim(const std::string& name) { return kit::Panel(name, nullptr, Stretch(), kScrim, false); }
 
-// A caption and a value on one row of a result menu; returns the value label.
-Text* ResultRow(GameObject* parent, float y, const std::string& name, const std::string& key) {
-    LocLabel(name + "Caption", parent, Rect{380, y, 300, 40}, key, 28.0f, TextAlign::Left, kTextDim);
-    return kit::Label(name + "Value", parent, Rect{700, y, 200, 40}, "0", 30.0f, TextAlign::Right);
+// A result menu's rows: a caption and a value on each, 46 units apart.
+constexpr float kResultRowPitch = 46.0f;
+
+// A caption and a value on row `index` of a result menu's rows; returns the value label.
+Text* ResultRow(GameObject* rows, int index, const std::string& name, const std::string& key) {
+    const float y = 2.0f + static_cast<float>(index) * kResultRowPitch;
+    LocLabel(name + "Caption", rows, At(kTopLeft, 20, y, 300, 40), key, 28.0f, TextAlign::Left, kTextDim);
+    return kit::Label(name + "Value", rows, At(kTopLeft, 340, y, 200, 40), "0", 30.0f, TextAlign::Right);
 }
 
 struct ResultMenu {
     GameObject* root = nullptr;
+    GameObject* panel = nullptr;
     Text* levelName = nullptr;
     Text* kills = nullptr;
     Text* time = nullptr;
@@ -140,18 +119,25 @@ struct ResultMenu {
     Text* money = nullptr;
 };
 
+// The won and lost menus' panel at the centre: the title, the level's name and the rows; the buttons
+// below them go in two columns.
+constexpr float kResultButtonsTop = 350.0f, kResultButtonPitch = 80.0f;
+RectAnchors ResultButton(int column, int line, float width = 250.0f) {
+    return At(kTopLeft, 40.0f + column * 270.0f, kResultButtonsTop + line * kResultButtonPitch, width, 60);
+}
+
 ResultMenu BuildResultMenu(const std::string& name, const std::string& titleKey, Color accent) {
     ResultMenu m;
     m.root = Scrim(name);
-    GameObject* panel = kit::Panel("Panel", m.root, Rect{340, 90, 600, 570}, kPanel);
-    kit::Panel("Accent", panel, Rect{340, 90, 600, 6}, accent);
-    LocLabel("Title", panel, Rect{360, 108, 560, 56}, titleKey, 44.0f, TextAlign::Center, accent);
-    m.levelName = kit::Label("LevelName", panel, Rect{360, 166, 560, 40}, "", 30.0f);
-    GameObject* rows = kit::Group("Rows", panel, Rect{360, 220, 560, 200});
-    m.kills = ResultRow(rows, 222, "Kills", "mission_kills");
-    m.time = ResultRow(rows, 268, "Time", "mission_time_left");
-    m.headShots = ResultRow(rows, 314, "HeadShots", "mission_headshots");
-    m.money = ResultRow(rows, 360, "Money", "mission_money_gained");
+    m.panel = kit::Panel("Panel", m.root, At(kCentre, 0, 15, 600, 570), kPanel);
+    menuscenes::AccentStrip(m.panel, 6, accent);
+    LocLabel("Title", m.panel, StretchX(0, 18, 56, 20, 20), titleKey, 44.0f, TextAlign::Center, accent);
+    m.levelName = kit::Label("LevelName", m.panel, StretchX(0, 76, 40, 20, 20), "", 30.0f);
+    GameObject* rows = kit::Group("Rows", m.panel, At(kTopLeft, 20, 130, 560, 200));
+    m.kills = ResultRow(rows, 0, "Kills", "mission_kills");
+    m.time = ResultRow(rows, 1, "Time", "mission_time_left");
+    m.headShots = ResultRow(rows, 2, "HeadShots", "mission_headshots");
+    m.money = ResultRow(rows, 3, "Money", "mission_money_gained");
     return m;
 }
 
@@ -170,44 +156,46 @@ struct Hud {
     PlayerHud player;
 };
 
+// A HUD box with a caption over its value; returns the value label.
+Text* HudBox(GameObject* hud, const std::string& name, const RectAnchors& at, const std::string& captionKey,
+             const std::string& valueName, const std::string& value) {
+    GameObject* box = kit::Panel(name, hud, at, kPanel);
+    LocLabel("Caption", box, StretchX(0, 4, 26), captionKey, 22.0f, TextAlign::Center, kTextDim);
+    return kit::Label(valueName, box, StretchX(0, 32, 46), value, 36.0f);
+}
+
 Hud BuildHud() {
     Hud h;
+    // Each control keeps to its corner or edge of the screen.
     GameObject* hud = kit::Group("HUD", nullptr);
-    layout::Fill(hud);
     GameObject* vignette = BuildLowHealthVignette(hud);
-    GameObject* killsBox = kit::Panel("KillsBox", hud, Rect{20, 16, 240, 84}, kPanel);
-    LocLabel("Caption", killsBox, Rect{20, 20, 240, 26}, "mission_hud_kills", 22.0f, TextAlign::Center, kTextDim);
-    h.kills = kit::Label("EnimiesText", killsBox, Rect{20, 48, 240, 46}, "0 / 0", 36.0f);
-    GameObject* timeBox = kit::Panel("TimeBox", hud, Rect{540, 16, 200, 84}, kPanel);
-    LocLabel("Caption", timeBox, Rect{540, 20, 200, 26}, "mission_hud_time", 22.0f, TextAlign::Center, kTextDim);
-    h.time = kit::Label("TimeText", timeBox, Rect{540, 48, 200, 46}, "0:0", 36.0f);
+    h.kills = HudBox(hud, "KillsBox", At(kTopLeft, 20, 16, 240, 84), "mission_hud_kills", "EnimiesText", "0 / 0");
+    h.time = HudBox(hud, "TimeBox", At(kTop, 0, 16, 200, 84), "mission_hud_time", "TimeText", "0:0");
 
-    h.inventory = LocButton("InventoryButton", hud, Rect{1030, 16, 140, 64}, "mission_hud_inventory", kButton, 22.0f);
-    h.pause = PlainButton("PauseButton", hud, Rect{1184, 16, 76, 64}, "II", kButton, 30.0f);
-    layout::Pin(killsBox, layout::kTopLeft);
-    layout::Pin(timeBox, layout::kTop);
-    for (Button* b : {h.inventory, h.pause}) layout::Pin(b->gameObject(), layout::kTopRight);
+    h.inventory = LocButton("InventoryButton", hud, At(kTopRight, -110, 16, 140, 64), "mission_hud_inventory", kButton, 22.0f);
+    h.pause = PlainButton("PauseButton", hud, At(kTopRight, -20, 16, 76, 64), "II", kButton, 30.0f);
 
     GameObject* cross = CreateObject("Crosshair", hud);
-    cross->SetRect(628, 348, 24, 24);
+    cross->SetAnchors(At(kCentre, 0, 0, 24, 24));
     auto* crossImage = cross->AddComponent<Image>();
     crossImage->sprite = "crosshair";
     crossImage->color = Color{1, 1, 1, 0.9f};
 
-    h.health = LocButton("HealthButton", hud, Rect{24, 530, 150, 72}, "mission_hud_health", kGood, 24.0f);
-    h.healthCount = kit::Label("RemainingHealthPacks", hud, Rect{180, 546, 70, 40}, "0", 32.0f, TextAlign::Left);
-    h.grenade = LocButton("GrenadeButton", hud, Rect{24, 618, 150, 72}, "mission_hud_grenade", kDanger, 24.0f);
-    h.grenadeCount = kit::Label("RemainingGrenades", hud, Rect{180, 634, 70, 40}, "0", 32.0f, TextAlign::Left);
+    h.health = LocButton("HealthButton", hud, At(kBottomLeft, 24, -118, 150, 72), "mission_hud_health", kGood, 24.0f);
+    h.healthCount = kit::Label("RemainingHealthPacks", hud, At(kBottomLeft, 180, -134, 70, 40), "0", 32.0f, TextAlign::Left);
+    h.grenade = LocButton("GrenadeButton", hud, At(kBottomLeft, 24, -30, 150, 72), "mission_hud_grenade", kDanger, 24.0f);
+    h.grenadeCount = kit::Label("RemainingGrenades", hud, At(kBottomLeft, 180, -46, 70, 40), "0", 32.0f, TextAlign::Left);
 
-    h.switchLeft = PlainButton("SwitchLeftButton", hud, Rect{900, 620, 80, 70}, "<", kButton, 36.0f);
-    h.switchRight = PlainButton("SwitchRightButton", hud, Rect{990, 620, 80, 70}, ">", kButton, 36.0f);
-    h.fire = LocButton("FireButton", hud, Rect{1090, 500, 170, 170}, "mission_hud_fire", kDanger, 32.0f);
-    // The thumbs' controls keep to the bottom corners.
-    for (Button* b : {h.health, h.grenade}) layout::Pin(b->gameObject(), layout::kBottomLeft);
-    for (Text* t : {h.healthCount, h.grenadeCount}) layout::Pin(t->gameObject(), layout::kBottomLeft);
-    for (Button* b : {h.switchLeft, h.switchRight, h.fire}) layout::Pin(b->gameObject(), layout::kBottomRight);
+    h.switchLeft = PlainButton("SwitchLeftButton", hud, At(kBottomRight, -300, -30, 80, 70), "<", kButton, 36.0f);
+    h.switchRight = PlainButton("SwitchRightButton", hud, At(kBottomRight, -210, -30, 80, 70), ">", kButton, 36.0f);
+    h.fire = LocButton("FireButton", hud, At(kBottomRight, -20, -50, 170, 170), "mission_hud_fire", kDanger, 32.0f);
     h.player = BuildPlayerHud(hud, vignette);
     return h;
+}
+
+// A dialog's buttons in one column, `pitch` apart from `top`.
+RectAnchors ColumnButton(float top, int index, float pitch = 78.0f) {
+    return At(kTop, 0, top + static_cast<float>(index) * pitch, 320, 64);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -239,91 +227,91 @@ void BuildMission(const std::string& levelName) {
 
     // Pop-ups: each drifts up and hides itself again. They rise right of the crosshair, between the clock
     // and the weapons button, clear of the hit marker and the damage arrows.
-    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, Rect{800, 288, 220, 52}, Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
-    Text* killPopupText = kit::Label("Text", killPopup, Rect{800, 288, 220, 52}, "", 30.0f);
+    GameObject* killPopup = kit::Panel("EnemyKilled_PopUp", nullptr, At(kCentre, 270, -46, 220, 52),
+                                       Color{0.10f, 0.30f, 0.14f, 0.85f}, false);
+    Text* killPopupText = kit::Label("Text", killPopup, Stretch(), "", 30.0f);
     killPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = killPopup;
-    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, Rect{800, 230, 220, 52}, Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
-    LocLabel("Text", headPopup, Rect{800, 230, 220, 52}, "mission_headshot", 30.0f, TextAlign::Center, kAccent);
+    GameObject* headPopup = kit::Panel("HeadShotPopUP", nullptr, At(kCentre, 270, -104, 220, 52),
+                                       Color{0.45f, 0.12f, 0.10f, 0.85f}, false);
+    LocLabel("Text", headPopup, Stretch(), "mission_headshot", 30.0f, TextAlign::Center, kAccent);
     headPopup->AddComponent<EnemyKilled_ScorePopup>()->popUPpanal = headPopup;
 
     // Cheat indicator and its small button.
-    GameObject* godOn = kit::Panel("GodmodeOn", nullptr, Rect{20, 108, 240, 32}, Color{0.45f, 0.32f, 0.05f, 0.85f}, false);
-    LocLabel("Text", godOn, Rect{20, 108, 240, 32}, "mission_god_mode", 22.0f, TextAlign::Center, kAccent);
-    layout::Pin(godOn, layout::kTopLeft);
-    Button* cheatButton = kit::MakeButton("CheatGodmodeButton", nullptr, Rect{1252, 698, 24, 18}, "",
+    GameObject* godOn = kit::Panel("GodmodeOn", nullptr, At(kTopLeft, 20, 108, 240, 32), Color{0.45f, 0.32f, 0.05f, 0.85f}, false);
+    LocLabel("Text", godOn, Stretch(), "mission_god_mode", 22.0f, TextAlign::Center, kAccent);
+    Button* cheatButton = kit::MakeButton("CheatGodmodeButton", nullptr, At(kBottomRight, -4, -4, 24, 18), "",
                                           Color{0.12f, 0.13f, 0.16f, 0.5f});
-    layout::Pin(cheatButton->gameObject(), layout::kBottomRight);
 
     // The fades: the one that clears at the start and the one that darkens at the end.
     GameObject* fadeOutObj = CreateObject("FadeOutImage");
-    fadeOutObj->SetAnchors(layout::Stretch());
+    fadeOutObj->SetAnchors(Stretch());
     auto* fadeOut = fadeOutObj->AddComponent<Image>();
     fadeOut->color = Color{0, 0, 0, 1};
     GameObject* fadeInObj = CreateObject("FadeInImage");
-    fadeInObj->SetAnchors(layout::Stretch());
+    fadeInObj->SetAnchors(Stretch());
     auto* fadeIn = fadeInObj->AddComponent<Image>();
     fadeIn->color = Color{0, 0, 0, 1};
 
+    // The menus are dialogs at the centre of the screen, over a scrim.
     // Pause menu.
     GameObject* pauseMenu = Scrim("PauseMenu");
-    GameObject* pausePanel = kit::Panel("Panel", pauseMenu, Rect{440, 110, 400, 500}, kPanel);
-    LocLabel("Title", pausePanel, Rect{460, 126, 360, 56}, "mission_paused", 42.0f);
-    Button* resume = LocButton("ResumeButton", pausePanel, Rect{480, 200, 320, 64}, "mission_resume", kGood);
-    Button* settings = LocButton("SettingsButton", pausePanel, Rect{480, 278, 320, 64}, "mission_settings");
-    Button* restart = LocButton("RestartButton", pausePanel, Rect{480, 356, 320, 64}, "mission_restart");
-    Button* pauseLevels = LocButton("LevelMenuButton", pausePanel, Rect{480, 434, 320, 64}, "mission_level_menu");
-    Button* pauseMain = LocButton("MainMenuButton", pausePanel, Rect{480, 512, 320, 64}, "mission_main_menu", kDanger);
+    GameObject* pausePanel = kit::Panel("Panel", pauseMenu, At(kCentre, 0, 0, 400, 500), kPanel);
+    LocLabel("Title", pausePanel, StretchX(0, 16, 56, 20, 20), "mission_paused", 42.0f);
+    Button* resume = LocButton("ResumeButton", pausePanel, ColumnButton(90, 0), "mission_resume", kGood);
+    Button* settings = LocButton("SettingsButton", pausePanel, ColumnButton(90, 1), "mission_settings");
+    Button* restart = LocButton("RestartButton", pausePanel, ColumnButton(90, 2), "mission_restart");
+    Button* pauseLevels = LocButton("LevelMenuButton", pausePanel, ColumnButton(90, 3), "mission_level_menu");
+    Button* pauseMain = LocButton("MainMenuButton", pausePanel, ColumnButton(90, 4), "mission_main_menu", kDanger);
 
     // Settings panel.
     GameObject* settingPanal = Scrim("SettingPanal");
-    GameObject* settingsBox = kit::Panel("Panel", settingPanal, Rect{320, 70, 640, 580}, kPanel);
-    LocLabel("Title", settingsBox, Rect{340, 84, 600, 52}, "mission_settings", 40.0f);
-    BuildSettingsPanel(settingsBox, Rect{350, 150, 580, 400});
-    Button* settingsBack = LocButton("SettingsBackButton", settingsBox, Rect{540, 570, 200, 60}, "mission_back", kDanger);
+    GameObject* settingsBox = kit::Panel("Panel", settingPanal, At(kCentre, 0, 0, 640, 580), kPanel);
+    LocLabel("Title", settingsBox, StretchX(0, 14, 52, 20, 20), "mission_settings", 40.0f);
+    BuildSettingsPanel(settingsBox, At(kTopLeft, 30, 80, 580, 400));
+    Button* settingsBack = LocButton("SettingsBackButton", settingsBox, At(kBottom, 0, -20, 200, 60), "mission_back", kDanger);
 
-    // Inventory panel: the six guns with their equip signs.
+    // Inventory panel: the six guns with their equip signs, in two columns.
     GameObject* inventory = Scrim("InventoryPanal");
-    GameObject* invBox = kit::Panel("Panel", inventory, Rect{190, 80, 900, 560}, kPanel);
-    LocLabel("Title", invBox, Rect{210, 94, 860, 52}, "mission_inventory", 40.0f);
+    GameObject* invBox = kit::Panel("Panel", inventory, At(kCentre, 0, 0, 900, 560), kPanel);
+    LocLabel("Title", invBox, StretchX(0, 14, 52, 20, 20), "mission_inventory", 40.0f);
     std::vector<GameObject*> signs;
     std::vector<Button*> equipButtons;
     const std::array<const char*, 6> gunSprites{"gun_mp5", "gun_pistol", "gun_knife", "gun_ak48", "gun_m16", "gun_sniper"};
     for (int i = 0; i < 6; ++i) {
-        const float x = 230.0f + static_cast<float>(i % 2) * 420.0f;
-        const float y = 170.0f + static_cast<float>(i / 2) * 120.0f;
-        GameObject* row = kit::Panel(std::string("Gun ") + gunNames[i], invBox, Rect{x, y, 400, 100}, kPanelLight);
+        const float x = 40.0f + static_cast<float>(i % 2) * 420.0f;
+        const float y = 90.0f + static_cast<float>(i / 2) * 120.0f;
+        GameObject* row = kit::Panel(std::string("Gun ") + gunNames[i], invBox, At(kTopLeft, x, y, 400, 100), kPanelLight);
         GameObject* pic = CreateObject("Picture", row);
-        pic->SetRect(x + 10, y + 10, 120, 80);
+        pic->SetAnchors(At(kTopLeft, 10, 10, 120, 80));
         auto* picImage = pic->AddComponent<Image>();
         picImage->sprite = gunSprites[static_cast<std::size_t>(i)];
-        Button* equip = PlainButton(std::string("Equip ") + gunNames[i], row, Rect{x + 140, y + 18, 150, 64}, gunNames[i]);
+        Button* equip = PlainButton(std::string("Equip ") + gunNames[i], row, At(kTopLeft, 140, 18, 150, 64), gunNames[i]);
         equipButtons.push_back(equip);
-        GameObject* sign = kit::Panel(std::string("Equiped ") + gunNames[i], row, Rect{x + 300, y + 30, 90, 40}, kGood, false);
-        LocLabel("Text", sign, Rect{x + 300, y + 30, 90, 40}, "mission_equipped", 20.0f);
+        GameObject* sign = kit::Panel(std::string("Equiped ") + gunNames[i], row, At(kTopLeft, 300, 30, 90, 40), kGood, false);
+        LocLabel("Text", sign, Stretch(), "mission_equipped", 20.0f);
         signs.push_back(sign);
     }
-    Button* apply = LocButton("ApplyButton", invBox, Rect{420, 560, 200, 60}, "mission_apply", kGood);
-    Button* cancel = LocButton("CancelButton", invBox, Rect{660, 560, 200, 60}, "mission_cancel", kDanger);
+    Button* apply = LocButton("ApplyButton", invBox, At(kBottom, -120, -20, 200, 60), "mission_apply", kGood);
+    Button* cancel = LocButton("CancelButton", invBox, At(kBottom, 120, -20, 200, 60), "mission_cancel", kDanger);
 
     // Won and lost menus.
     ResultMenu won = BuildResultMenu("WonMenu", "mission_won", kGood);
-    GameObject* wonPanel = won.root->FindChild("Panel");
-    Button* wonContinue = LocButton("ContinueButton", wonPanel, Rect{380, 440, 250, 60}, "mission_continue", kGood);
-    Button* wonLevelMap = LocButton("LevelMapButton", wonPanel, Rect{380, 440, 250, 60}, "mission_level_map", kGood);
+    GameObject* wonPanel = won.panel;
+    Button* wonContinue = LocButton("ContinueButton", wonPanel, ResultButton(0, 0), "mission_continue", kGood);
+    Button* wonLevelMap = LocButton("LevelMapButton", wonPanel, ResultButton(0, 0), "mission_level_map", kGood);
     wonLevelMap->gameObject()->SetActive(false);
-    Button* wonRestart = LocButton("RestartButton", wonPanel, Rect{650, 440, 250, 60}, "mission_restart");
-    Button* wonLevels = LocButton("LevelMenuButton", wonPanel, Rect{380, 520, 250, 60}, "mission_level_menu");
-    Button* wonMain = LocButton("MainMenuButton", wonPanel, Rect{650, 520, 250, 60}, "mission_main_menu", kDanger);
+    Button* wonRestart = LocButton("RestartButton", wonPanel, ResultButton(1, 0), "mission_restart");
+    Button* wonLevels = LocButton("LevelMenuButton", wonPanel, ResultButton(0, 1), "mission_level_menu");
+    Button* wonMain = LocButton("MainMenuButton", wonPanel, ResultButton(1, 1), "mission_main_menu", kDanger);
 
     ResultMenu lost = BuildResultMenu("LoseMenu", "mission_lost", kDanger);
-    GameObject* lostPanel = lost.root->FindChild("Panel");
-    Button* lostRetry = LocButton("RetryButton", lostPanel, Rect{380, 440, 520, 60}, "mission_retry", kGood);
-    Button* lostLevels = LocButton("LevelMenuButton", lostPanel, Rect{380, 520, 250, 60}, "mission_level_menu");
-    Button* lostMain = LocButton("MainMenuButton", lostPanel, Rect{650, 520, 250, 60}, "mission_main_menu", kDanger);
+    GameObject* lostPanel = lost.panel;
+    Button* lostRetry = LocButton("RetryButton", lostPanel, ResultButton(0, 0, 520), "mission_retry", kGood);
+    Button* lostLevels = LocButton("LevelMenuButton", lostPanel, ResultButton(0, 1), "mission_level_menu");
+    Button* lostMain = LocButton("MainMenuButton", lostPanel, ResultButton(1, 1), "mission_main_menu", kDanger);
 
-    GameObject* outOfTime = kit::Panel("OutOfTime", nullptr, Rect{390, 18, 500, 60}, kDanger, false);
-    layout::Pin(outOfTime, layout::kTop);
-    LocLabel("Text", outOfTime, Rect{390, 18, 500, 60}, "mission_out_of_time", 34.0f);
+    GameObject* outOfTime = kit::Panel("OutOfTime", nullptr, At(kTop, 0, 18, 500, 60), kDanger, false);
+    LocLabel("Text", outOfTime, Stretch(), "mission_out_of_time", 34.0f);
 
     // ---- Components ----
     GameObject* manager = CreateObject("LevelManager");

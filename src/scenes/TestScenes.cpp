@@ -16,10 +16,10 @@ namespace {
 namespace kit = hm::scenekit;
 
 void AddBackground(const char* title) {
-    GameObject* canvas = kit::Panel("Canvas", nullptr, Rect{0, 0, kCanvasWidth, kCanvasHeight}, kit::colors::kPanel);
-    layout::Fill(canvas);
-    kit::Label("Title", canvas, Rect{340, 24, 600, 48}, title, 30.0f, TextAlign::Center, kit::colors::kTextDim);
-    Button* back = kit::MakeButton("Back", canvas, Rect{1060, 640, 190, 56}, "Back");
+    GameObject* canvas = kit::Panel("Canvas", nullptr, layout::Stretch(), kit::colors::kPanel);
+    kit::Label("Title", canvas, layout::At(layout::kTop, 0, 24, 600, 48), title, 30.0f, TextAlign::Center,
+               kit::colors::kTextDim);
+    Button* back = kit::MakeButton("Back", canvas, layout::At(layout::kBottomRight, -30, -24, 190, 56), "Back");
     kit::Bind(back, HM_FUNCTION(LevelService, LoadLevel).On("MainMenu"));
 }
 

@@ -5,7 +5,9 @@
 #include "localisation/Localisation.h"
 #include "menus/TextFormat.h"
 #include "mission/LevelManager.h"
+#include "platform/layout.h"
 #include "platform/scene.h"
+#include "scenes/SceneKit.h"
 
 namespace hm {
 
@@ -40,25 +42,17 @@ void WonMenuStars::Update() {
 }
 
 WonMenuStars* BuildWonMenuStars(GameObject* wonPanel, LevelManager* manager) {
-    constexpr Rect kLine{360, 402, 560, 34};
+    using namespace layout;
+    // One line under the result rows: the stars at its left, the time for the next star at its right.
     GameObject* line = CreateObject("Stars", wonPanel);
-    line->SetRect(kLine.x, kLine.y, kLine.w, kLine.h);
-    auto make = [line](const std::string& name, Rect r, float size, TextAlign align, Color color) {
-        GameObject* o = CreateObject(name, line);
-        o->SetRect(r.x, r.y, r.w, r.h);
-        auto* t = o->AddComponent<Text>();
-        t->fontSize = size;
-        t->align = align;
-        t->color = color;
-        return t;
-    };
+    line->SetAnchors(StretchX(0, 312, 34, 20, 20));
     // The watcher lives outside the menu, which stays hidden until the win is shown.
     auto* watcher = CreateObject("WonMenuStars")->AddComponent<WonMenuStars>();
     watcher->manager = manager;
-    watcher->stars = make("Earned", Rect{kLine.x + 20, kLine.y, 110, kLine.h}, 32.0f, TextAlign::Left,
-                          Color{0.98f, 0.78f, 0.18f, 1.0f});
-    watcher->nextStar = make("NextStar", Rect{kLine.x + 130, kLine.y, kLine.w - 150, kLine.h}, 20.0f,
-                             TextAlign::Right, Color{0.70f, 0.73f, 0.78f, 1.0f});
+    watcher->stars = scenekit::Label("Earned", line, StretchY(0, 20, 110), "", 32.0f, TextAlign::Left,
+                                     Color{0.98f, 0.78f, 0.18f, 1.0f});
+    watcher->nextStar = scenekit::Label("NextStar", line, Stretch(130, 0, 20, 0), "", 20.0f, TextAlign::Right,
+                                        scenekit::colors::kTextDim);
     return watcher;
 }
 

@@ -52,6 +52,10 @@ TEST_F(Anchors, EachAnchorFormFollowsItsPartOfTheParent) {
         {"stretched", layout::Stretch(5, 5, 5, 5), {105, 105, 1070, 510}, {105, 105, 1070, 750}},
         {"across, at the bottom", layout::StretchX(1, -8, 30), {100, 582, 1080, 30}, {100, 822, 1080, 30}},
         {"down, at the right", layout::StretchY(1, 0, 20), {1160, 100, 20, 520}, {1160, 100, 20, 760}},
+        {"the left half", layout::Span(layout::kTopLeft, layout::kBottom, 10, 20, 5, 30), {110, 120, 525, 470},
+         {110, 120, 525, 710}},
+        // A 2 x 2 grid over the panel less 40 at its left: the top right cell, 5 in from its share.
+        {"a grid's cell", layout::GridCell({1, 0}, {2, 2}, 5, 40), {665, 105, 510, 250}, {665, 105, 510, 370}},
     };
     for (const Case& c : cases) {
         GameObject* o = CreateObject(c.name, panel);
@@ -64,15 +68,14 @@ TEST_F(Anchors, EachAnchorFormFollowsItsPartOfTheParent) {
     }
 }
 
-TEST_F(Anchors, ARectSetTheOldWayKeepsItsPlaceFromItsParentsCentreAndPinningKeepsItsCorner) {
+TEST_F(Anchors, ARectSetTheOldWayKeepsItsPlaceFromItsParentsCentreAndACornerAnchorKeepsItsCorner) {
     GameObject* bar = CreateObject("Bar", nullptr);
-    bar->SetRect(0, 0, 1280, 84);
-    layout::FillX(bar, 0);
+    bar->SetAnchors(layout::StretchX(0, 0, 84));
     GameObject* title = CreateObject("Title", bar);
     title->SetRect(600, 14, 80, 56);  // centred on the bar
     GameObject* money = CreateObject("Money", bar);
-    money->SetRect(1080, 18, 180, 48);
-    layout::Pin(money, layout::kTopRight);
+    money->SetAnchors(layout::At(layout::kTopRight, -20, 18, 180, 48));
+    ExpectRect(money->rect, {1080, 18, 180, 48}, "the money's reference rect");
     GameObject* box = CreateObject("Box", nullptr);
     box->SetRect(340, 190, 600, 340);  // a dialog at the centre of the canvas
 

@@ -260,7 +260,11 @@ TEST_P(ScreensLayout, EveryLabelFitsAndEveryWidgetStaysOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(AllLanguages, ScreensLayout, ::testing::ValuesIn(kLanguages));
 
 // Where a widget goes on a wider or taller canvas, from where it is at 16:9.
-enum class Keeps { TopLeft, Top, TopRight, BottomLeft, BottomRight, Centre, WholeScreen, FullWidthTop, FullWidthBottom };
+enum class Keeps {
+    TopLeft, Top, TopRight, BottomLeft, Bottom, BottomRight, Centre, WholeScreen, FullWidthTop, FullWidthBottom,
+    Grows,        // keeps its margins to every edge of the screen
+    RightColumn,  // keeps its width and its margins to the top, right and bottom edges
+};
 
 Rect Expected(Keeps k, const Rect& r, Vec2 c) {
     const float dx = c.x - kCanvasWidth, dy = c.y - kCanvasHeight;
@@ -269,11 +273,14 @@ Rect Expected(Keeps k, const Rect& r, Vec2 c) {
         case Keeps::Top: return {r.x + dx / 2, r.y, r.w, r.h};
         case Keeps::TopRight: return {r.x + dx, r.y, r.w, r.h};
         case Keeps::BottomLeft: return {r.x, r.y + dy, r.w, r.h};
+        case Keeps::Bottom: return {r.x + dx / 2, r.y + dy, r.w, r.h};
         case Keeps::BottomRight: return {r.x + dx, r.y + dy, r.w, r.h};
         case Keeps::Centre: return {r.x + dx / 2, r.y + dy / 2, r.w, r.h};
         case Keeps::WholeScreen: return {0, 0, c.x, c.y};
         case Keeps::FullWidthTop: return {0, r.y, c.x, r.h};
         case Keeps::FullWidthBottom: return {0, r.y + dy, c.x, r.h};
+        case Keeps::Grows: return {r.x, r.y, r.w + dx, r.h + dy};
+        case Keeps::RightColumn: return {r.x + dx, r.y, r.w, r.h + dy};
     }
     return r;
 }
@@ -289,15 +296,27 @@ constexpr Placement kPlacements[] = {
     {"main-menu", "TopBar/GameName", Keeps::TopLeft},
     {"main-menu", "TopBar/MoneyText", Keeps::TopRight},
     {"main-menu", "BackdropStripe", Keeps::FullWidthBottom},
-    {"main-menu", "mainMenu", Keeps::Centre},
-    {"main-menu", "mainMenu/PlayButton", Keeps::Centre},
+    {"main-menu", "mainMenu", Keeps::Top},
+    {"main-menu", "mainMenu/PlayButton", Keeps::Top},
+    {"main-menu", "TitleArt", Keeps::Top},
     {"main-menu", "DeveloperButton", Keeps::BottomRight},
+    {"play", "SubmainPanal/MapPanal", Keeps::Top},
+    {"play", "SubmainPanal/WeaponMainMenu/MissionsButton", Keeps::Top},
+    {"armory-weapons", "SubmainPanal/ShopPanal", Keeps::Grows},
+    {"armory-weapons", "SubmainPanal/ShopPanal/ShopBackButton", Keeps::TopRight},
+    {"armory-weapons", "SubmainPanal/ShopPanal/WeaponsPanal/Gun1", Keeps::Grows},
+    {"armory-weapons", "SubmainPanal/ShopPanal/WeaponsPanal/Gun1/BuyButton", Keeps::Bottom},
+    {"armory-weapons", "SubmainPanal/ShopPanal/WeaponsPanal/Gun6Button", Keeps::TopLeft},
+    {"armory-weapons", "SubmainPanal/ShopPanal/WeaponsPanal/Loadout", Keeps::RightColumn},
+    {"settings-game", "SubmainPanal/SettingPanal/SettingsPanel/SmoothnessSlider", Keeps::Top},
     {"dialog", "ModalDialog", Keeps::WholeScreen},
     {"dialog", "ModalDialog/Box", Keeps::Centre},
     {"level-map", "TopBar/MoneyText", Keeps::TopRight},
-    {"level-map", "MapPanal", Keeps::Centre},
+    {"level-map", "MapPanal", Keeps::Grows},
     {"level-map", "backButton1", Keeps::TopLeft},
     {"level-map", "DevUnlock/UnlockAllButton", Keeps::BottomRight},
+    {"world-1", "World1Panal", Keeps::Grows},
+    {"world-1", "World1Panal/Stars", Keeps::TopRight},
     {"hud", "HUD/KillsBox", Keeps::TopLeft},
     {"hud", "HUD/KillsBox/EnimiesText", Keeps::TopLeft},
     {"hud", "HUD/TimeBox", Keeps::Top},
@@ -315,7 +334,9 @@ constexpr Placement kPlacements[] = {
     {"hud", "FadeInImage", Keeps::WholeScreen},
     {"pause", "Overlay/PauseMenu", Keeps::WholeScreen},
     {"pause", "Overlay/PauseMenu/Panel", Keeps::Centre},
+    {"pause", "Overlay/PauseMenu/Panel/MainMenuButton", Keeps::Centre},
     {"won", "Overlay/WonMenu/Panel", Keeps::Centre},
+    {"won", "Overlay/WonMenu/Panel/Stars/NextStar", Keeps::Centre},
 };
 
 // A driver whose screenshots check the placements listed for the screen instead.
@@ -348,7 +369,7 @@ public:
     int checked = 0;
 };
 
-TEST(ScreensPlacement, HudBoxesKeepToTheirCornersMenusToTheCentreAndBackdropsCoverTheScreen) {
+TEST(ScreensPlacement, HudBoxesKeepToTheirCornersMenusHangUnderTheTopBarGridsGrowAndBackdropsCoverTheScreen) {
     test::TempDir dir;
     engine::EngineConfig cfg;
     cfg.dataDir = dir.path();

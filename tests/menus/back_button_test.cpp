@@ -23,12 +23,12 @@ BackScene* g_scene = nullptr;
 SceneEnum g_kind = SceneEnum::MainMenu;
 
 GameObject* P(const char* name) {
-    GameObject* o = kit::Group(name, nullptr, Rect{}, false);
+    GameObject* o = kit::Group(name, nullptr, layout::Stretch(), false);
     g_scene->panels[name] = o;
     return o;
 }
 Button* B(const char* name) {
-    Button* b = kit::MakeButton(name, nullptr, Rect{0, 0, 10, 10}, "");
+    Button* b = kit::MakeButton(name, nullptr, layout::At(layout::kTopLeft, 0, 0, 10, 10), "");
     std::string n = name;
     b->onClick.AddListener("Test.Record", [n] { g_scene->clicks.push_back(n); });
     g_scene->buttons[name] = b;
@@ -147,7 +147,7 @@ TEST_F(BackKeyTest, ClicksAHiddenAndDisabledButton) {
 
 TEST_F(BackKeyTest, PanelWithItsOwnFlagOnCountsAsOpenUnderAHiddenParent) {
     StartAs(SceneEnum::LevelSelect);
-    GameObject* parent = kit::Group("Hidden", nullptr, Rect{}, false);
+    GameObject* parent = kit::Group("Hidden", nullptr, layout::Stretch(), false);
     scene_.panels.at("grid2")->SetParent(parent);
     scene_.panels.at("grid2")->SetActive(true);
     ASSERT_FALSE(scene_.panels.at("grid2")->activeInHierarchy());

@@ -21,7 +21,7 @@ void BuildMap() {
     GameObject* root = CreateObject("LevelMenuManager");
     g_lm = root->AddComponent<LevelMenu>();
     g_unlock = root->AddComponent<Cheat_UnlockLevels>();
-    g_lm->MoneyText = kit::Label("MoneyText", nullptr, Rect{0, 0, 10, 10}, "");
+    g_lm->MoneyText = kit::Label("MoneyText", nullptr, layout::At(layout::kTopLeft, 0, 0, 10, 10), "");
     // As the shipped scene: both world panels shown at first.
     g_lm->World1Panal = kit::Group("World1Panal", nullptr);
     g_lm->World2Panal = kit::Group("World2Panal", nullptr);

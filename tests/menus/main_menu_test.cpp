@@ -49,10 +49,10 @@ void BuildMiniMenu() {
     m->GearsPanal = p[kGears];
     m->WeaponsPanalButtonBackG = p[kGunsHi];
     m->GearsPanalButtonBackG = p[kGearHi];
-    m->MoneyText = kit::Label("MoneyText", nullptr, Rect{0, 0, 100, 40}, "");
-    m->loadingPanal = kit::Group("loadingPanal", nullptr, Rect{}, false);
-    m->firstTimetext = kit::Group("firstTimetext", nullptr, Rect{}, false);
-    m->toggleAudioMute = kit::MakeToggle("toggleAudioMute", nullptr, Rect{0, 0, 50, 30}, true);
+    m->MoneyText = kit::Label("MoneyText", nullptr, layout::At(layout::kTopLeft, 0, 0, 100, 40), "");
+    m->loadingPanal = kit::Group("loadingPanal", nullptr, layout::Stretch(), false);
+    m->firstTimetext = kit::Group("firstTimetext", nullptr, layout::Stretch(), false);
+    m->toggleAudioMute = kit::MakeToggle("toggleAudioMute", nullptr, layout::At(layout::kTopLeft, 0, 0, 50, 30), true);
     m->toggleAudioMute->onValueChanged.AddListener("Setting_script.mute", [](bool) { ++g_menu->muteCalls; });
 }
 

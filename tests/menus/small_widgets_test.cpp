@@ -21,10 +21,10 @@ protected:
         EngineTest::SetUp();
         SceneManager::Register("Next", [] { CreateObject("NextRoot"); });
         Load("Widgets", [] {
-            GameObject* target = kit::Group("Target", nullptr, Rect{}, false);
+            GameObject* target = kit::Group("Target", nullptr, layout::Stretch(), false);
             g_switch = CreateObject("Switch")->AddComponent<PanelSwitch>();
             g_switch->target = target;
-            GameObject* bar = kit::Panel("Bar", nullptr, Rect{0, 0, 100, 10});
+            GameObject* bar = kit::Panel("Bar", nullptr, layout::At(layout::kTopLeft, 0, 0, 100, 10));
             g_bar = bar->AddComponent<LoadingBar>();
             g_bar->fill = bar->GetComponent<Image>();
             g_bar->fill->fillAmount = 0.7f;

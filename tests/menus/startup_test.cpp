@@ -98,7 +98,7 @@ Button* g_clickButton = nullptr;
 
 TEST_F(StartupTest, TwoClicksPlayTwoOverlappingClickSounds) {
     Load("Clicks", [] {
-        g_clickButton = kit::MakeButton("Button", nullptr, Rect{0, 0, 100, 40}, "");
+        g_clickButton = kit::MakeButton("Button", nullptr, layout::At(layout::kTopLeft, 0, 0, 100, 40), "");
         g_clickButton->gameObject()->AddComponent<ClickSound>();
     });
     auto* cs = g_clickButton->gameObject()->GetComponent<ClickSound>();

@@ -10,6 +10,7 @@
 #include "menus/ControlsSettings.h"
 #include "menus/SettingsPanelBuilder.h"
 #include "menus/SettingsTabs.h"
+#include "platform/layout.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -23,7 +24,7 @@ class SettingsTabsTest : public EngineScene {
 protected:
     void SetUp() override {
         EngineScene::SetUp();
-        Load([this] { parts = BuildSettingsPanel(CreateObject("SettingPanal"), Rect{470, 190, 750, 420}); });
+        Load([this] { parts = BuildSettingsPanel(CreateObject("SettingPanal"), layout::At(layout::kTopLeft, 470, 190, 750, 420)); });
         Frames(2);
     }
     static std::vector<std::string> Handlers(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "menus/Setting_script.h"
 #include "menus/SettingsPanelBuilder.h"
 #include "platform/device.h"
+#include "platform/layout.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "state/SavedVariables.h"
@@ -25,7 +26,7 @@ protected:
         Load([this] {
             screen = CreateObject("SettingPanal");
             screen->SetActive(false);
-            parts = BuildSettingsPanel(screen, Rect{470, 190, 750, 420});
+            parts = BuildSettingsPanel(screen, layout::At(layout::kTopLeft, 470, 190, 750, 420));
         });
         if (open) Open();
     }
@@ -156,7 +157,7 @@ TEST_F(SettingsTest, WidgetsAreBoundUnderTheHandlerNames) {
 }
 
 TEST_F(SettingsTest, PanelWithoutItsOwnSoundToggle) {
-    Load([this] { parts = BuildSettingsPanel(CreateObject("Panel"), Rect{0, 0, 600, 300}, false); });
+    Load([this] { parts = BuildSettingsPanel(CreateObject("Panel"), layout::At(layout::kTopLeft, 0, 0, 600, 300), false); });
     Frames(1);
     EXPECT_EQ(parts.sound, nullptr);
     EXPECT_NE(parts.smoothness, nullptr);
