@@ -117,18 +117,20 @@ Item* OneTimeItem(GameObject* tab, const OfferLook& look, bool shown, handlers::
     return item;
 }
 
-// An offer bought again and again: the count in stock over the buy button.
+// An offer bought again and again: over the buy button, the count in stock at the left and, once one has
+// been bought, the "Bought!" sign at the right.
 template <class Item>
 Item* ConsumableItem(GameObject* tab, const OfferLook& look, bool shown, const char* counterName,
                      handlers::Method<Item> buy) {
-    OfferParts o = OfferPanel(tab, look, shown, false, At(kBottom, 0, -94, 240, 32));
+    OfferParts o = OfferPanel(tab, look, shown, false, At(kBottomRight, -50, -95, 160, 32));
     auto* item = o.panel->AddComponent<Item>();
     Bind(o.buy, buy.On(item));
     item->WeaponPrice = PriceOf(look);
     item->BuyButton = o.buy;
     item->EquipText = o.equipText;
     item->priceText = o.priceText;
-    item->TotalBoughtText = kit::Label(counterName, o.panel, StretchX(1, -91, 40, 50, 50), "", 26.0f);
+    item->TotalBoughtText =
+        kit::Label(counterName, o.panel, StretchX(1, -91, 40, 50, 230), "", 26.0f, TextAlign::Left);
     return item;
 }
 

@@ -155,6 +155,11 @@ screenshot welcome
 press PanelSwitch.Hide
 frames 3
 screenshot main-menu
+press PanelSwitch.Flip
+frames 3
+screenshot developer
+press PanelSwitch.Hide
+frames 3
 press ModalByScript.DisplayModal
 frames 3
 screenshot dialog
@@ -171,6 +176,16 @@ screenshot armory-weapons
 press MainMenuManager.GearsPanalbuttonPressed
 seconds 1
 screenshot armory-gear
+press WeaponsMenu.Gear2ButtonPressed
+frames 3
+press BuyGear2.buyGear
+seconds 1
+screenshot armory-bought
+press MainMenuManager.GearsPanalbuttonPressed
+press WeaponsMenu.Gear1ButtonPressed
+press BuyGear1.buyGear
+seconds 1
+screenshot armory-owned
 press MainMenuManager.BackButtonPressed
 seconds 1
 press MainMenuManager.SettingButtonPressed
@@ -188,6 +203,7 @@ back
 frames 3
 press MainMenuManager.PlayButtonPressed
 press MainMenuManager.LevelMenu
+screenshot loading
 seconds 1.6
 screenshot interstitial
 press HouseInterstitial.Close
@@ -249,7 +265,7 @@ TEST_P(ScreensLayout, EveryLabelFitsAndEveryWidgetStaysOnTheScreen) {
     CheckingDriver driver(GetParam());
     std::istringstream walk(kWalk);
     EXPECT_EQ(runner.Run(walk, "walk", driver), app::kExitOk) << err.str();
-    EXPECT_EQ(driver.checks, 20);
+    EXPECT_EQ(driver.checks, 24);
     EXPECT_EQ(SystemLanguageName(Localisation::TableLanguage()), std::string(GetParam()));
     std::string all;
     for (const std::string& f : driver.faults) all += f + "\n";
@@ -309,6 +325,8 @@ constexpr Placement kPlacements[] = {
     {"armory-weapons", "SubmainPanal/ShopPanal/WeaponsPanal/Gun6Button", Keeps::TopLeft},
     {"armory-weapons", "SubmainPanal/ShopPanal/WeaponsPanal/Loadout", Keeps::RightColumn},
     {"settings-game", "SubmainPanal/SettingPanal/SettingsPanel/SmoothnessSlider", Keeps::Top},
+    {"developer", "DeveloperPanel", Keeps::TopRight},
+    {"loading", "loadingPanal/BarBack", Keeps::Centre},
     {"dialog", "ModalDialog", Keeps::WholeScreen},
     {"dialog", "ModalDialog/Box", Keeps::Centre},
     {"level-map", "TopBar/MoneyText", Keeps::TopRight},
