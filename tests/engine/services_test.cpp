@@ -1,6 +1,7 @@
 // Random draws, resource names, the device language, the log, the device settings and transforms.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -163,7 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"C", SystemLanguage::English}, LocaleCase{"C.UTF-8", SystemLanguage::English},
                       LocaleCase{"POSIX", SystemLanguage::English}, LocaleCase{"", SystemLanguage::English},
                       LocaleCase{"nb_NO", SystemLanguage::Norwegian}, LocaleCase{"uk_UA", SystemLanguage::Ukrainian},
-                      LocaleCase{"xx_YY", SystemLanguage::Unknown}, LocaleCase{"tlh", SystemLanguage::Unknown}));
+                      LocaleCase{"xx_YY", SystemLanguage::Unknown}, LocaleCase{"tlh", SystemLanguage::Unknown}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) {
+        // A test's name of the locale's letters and digits ("de_DE@euro" -> "de_DE_euro", "" -> "unset").
+        std::string name = *info.param.locale ? info.param.locale : "unset";
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST_F(EngineTest, LocaleVariablesAreReadInPrecedenceOrder) {
     ::unsetenv("LC_ALL");
