@@ -225,7 +225,8 @@
   // localhost, and go with the tab however it ends); on a plain http:// address the tabs agree over a
   // BroadcastChannel instead.
   const kStoreLock = "hundred-missions-store";
-  const kClaimWaitMs = 300;  // how long a tab waits for another one to say it holds the store
+  const kClaimWaitMs = 500;  // how long a tab waits for another one to say it holds the store
+  const kClaimAgainMs = 1000;  // how often a waiting tab asks again
   const busyTexts = {
     en: "Hundred Missions is already open in another tab. Close it and the game starts here.",
     ru: "Hundred Missions уже открыта в другой вкладке. Закройте её, и игра начнётся здесь.",
@@ -261,8 +262,9 @@
     }
     if (!window.BroadcastChannel) return Promise.resolve();  // no way to know of other tabs
     return new Promise((held) => {
-      // A tab asks with a claim; the tab holding the store answers "held". Of two tabs claiming at once,
-      // the earlier claim wins.
+      // A tab asks with a claim, again and again while it waits; the tab holding the store answers
+      // "held". Of two tabs claiming at once, the earlier opened wins. A holder that hears another one
+      // (it answered too late, or was frozen in the background and its store taken over) starts again.
       const channel = new BroadcastChannel(kStoreLock);
       const me = { at: performance.timeOrigin + performance.now(), id: Math.random() };
       const before = (a, b) => a.at < b.at || (a.at === b.at && a.id < b.id);
@@ -270,24 +272,35 @@
       const claim = () => {
         state = "claiming";
         channel.postMessage({ type: "claim", ...me });
-        timer = setTimeout(() => {
-          state = "held";
-          showBusy(false);
-          window.addEventListener("pagehide", () => channel.postMessage({ type: "released" }));
-          // Back from the browser's page cache another tab may hold the store by now: ask again.
-          window.addEventListener("pageshow", (event) => event.persisted && location.reload());
-          held();
-        }, kClaimWaitMs);
+        timer = setTimeout(hold, kClaimWaitMs);
+      };
+      const hold = () => {
+        state = "held";
+        showBusy(false);
+        window.addEventListener("pagehide", () => channel.postMessage({ type: "released" }));
+        // Back from the browser's page cache, or from being frozen, another tab may hold the store by now.
+        window.addEventListener("pageshow", (event) => event.persisted && location.reload());
+        document.addEventListener("visibilitychange", () => {
+          if (document.visibilityState === "visible") channel.postMessage({ type: "claim", ...me });
+        });
+        held();
       };
       const wait = () => {
         clearTimeout(timer);
         state = "waiting";
         showBusy(true);
+        timer = setTimeout(claim, kClaimAgainMs);  // a closed holder may not have said so
       };
       channel.onmessage = ({ data }) => {
-        if (state === "held" && data.type === "claim") channel.postMessage({ type: "held" });
-        else if (state === "claiming" && (data.type === "held" || (data.type === "claim" && before(data, me)))) wait();
-        else if (state === "waiting" && data.type === "released") claim();
+        if (state === "held") {
+          if (data.type === "claim") channel.postMessage({ type: "held" });
+          else if (data.type === "held") location.reload();
+        } else if (state === "claiming" && (data.type === "held" || (data.type === "claim" && before(data, me)))) {
+          wait();
+        } else if (state === "waiting" && data.type === "released") {
+          clearTimeout(timer);
+          claim();
+        }
       };
       claim();
     });

@@ -10,10 +10,11 @@
 // DIR is what `scripts/web.sh --out` wrote; HM_NODE_MODULES holds puppeteer-core; HM_SHOTS receives the
 // screenshots (default: a folder under the system's temporary folder); HM_DEBUG=1 echoes the page's console.
 import fs from "node:fs";
-import http from "node:http";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
+
+import { frameGaps, kPhoneViewport, launchBrowser, percentile, serveSite } from "./page_tools.mjs";
 
 const site = process.env.HM_SITE && path.resolve(process.env.HM_SITE);
 const modules = process.env.HM_NODE_MODULES;
@@ -25,20 +26,8 @@ const shots = process.env.HM_SHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), "hm-
 fs.mkdirSync(shots, { recursive: true });
 const puppeteer = createRequire(path.join(modules, "x.js"))("puppeteer-core");
 
-// A static server for the page on the loopback address only.
-const types = { ".html": "text/html", ".js": "text/javascript", ".json": "application/json", ".wasm": "application/wasm" };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-  const file = path.join(site, name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(site);
+const url = server.url;
 
 // However the browser behaves, the test ends: a run past this is a failure.
 const kWholeTestMs = 8 * 60 * 1000;
@@ -53,14 +42,10 @@ function check(name, ok, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"}  ${name}${ok || !detail ? "" : `: ${detail}`}`);
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.HM_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchBrowser(puppeteer);
 // Every step waits at most this long, so a page that stops answering fails the test instead of hanging it.
 const kStepMs = 60000;
-const kViewport = { width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+const kViewport = kPhoneViewport;
 
 try {
   const page = await browser.newPage();
@@ -276,20 +261,10 @@ try {
   check("the twenty-enemy mission opens", await run('scene "Bench Mission 20"'));
   await until("twenty enemies are alive", () => window.hundredMissions.dump().enemies.alive >= 20);
   await shot("twenty-enemies");
-  const frameMs = await page.evaluate(() => new Promise((resolve) => {
-    const gaps = [];
-    let last = 0;
-    const step = (t) => {
-      if (last) gaps.push(t - last);
-      last = t;
-      if (gaps.length < 180) requestAnimationFrame(step);
-      else resolve(gaps.sort((a, b) => a - b));
-    };
-    requestAnimationFrame(step);
-  }));
+  const frameMs = await frameGaps(page, 180);
   d = await dump();
-  console.log(`frame time in a mission with ${d.enemies.alive} enemies alive: median ${frameMs[90].toFixed(1)} ms, ` +
-    `90th percentile ${frameMs[162].toFixed(1)} ms`);
+  console.log(`frame time in a mission with ${d.enemies.alive} enemies alive: median ${percentile(frameMs, 50).toFixed(1)} ms, ` +
+    `90th percentile ${percentile(frameMs, 90).toFixed(1)} ms`);
   await run("scene MainMenu");
 
   await page.setOfflineMode(true);
@@ -358,8 +333,11 @@ try {
   await waitsForStore(other, "BroadcastChannel");
   await first.tab.close();
   await inSceneOn(other.tab, "MainMenu");
+  // The console's lines come to the test a little after the page printed them.
+  const opening = () => other.lines.find((l) => l.endsWith("First Time Opening"));
+  for (let waited = 0; !opening() && waited < 5000; waited += 100) await pause(100);
   check("without Web Locks the second tab takes over the first one's store once it is closed",
-    other.lines.some((l) => l.endsWith("NOT First Time Opening")), other.lines.slice(-6).join(" | "));
+    opening()?.endsWith("NOT First Time Opening"), other.lines.slice(-6).join(" | "));
 } catch (e) {
   check("the page test ran to its end", false, e.message);
 } finally {
