@@ -288,9 +288,13 @@ write_site() {
   } >"$out/files.json"
   sed "s/@HM_BUILD@/$build_id/" "$root/web/sw.js" >"$out/sw.js"
   echo "web: the page is in $out"
-  for f in "${game_files[@]}"; do
-    printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+  local total=0 packed
+  for f in index.html shell.js files.json sw.js "${game_files[@]}"; do
+    packed=$(gzip -9c "$out/$f" | wc -c)
+    total=$((total + packed))
+    printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$packed"
   done
+  printf '  %-22s %9s        %9d gzipped\n' "first load" "" "$total"
 }
 
 # The page test's tools: Debian's chromium and puppeteer-core from npm (in the cache). Fails when they
