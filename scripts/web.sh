@@ -7,6 +7,10 @@
 #                               check that the headless runner under Node prints the same dumps as the
 #                               native runner for every script of tests/scripts/, and test the page in
 #                               Debian's chromium (screenshots in build-web/screenshots/)
+#   scripts/web.sh --frame-time BENCH
+#                               the median frame time of a mission with twenty enemies in the page (in
+#                               chromium, software WebGL) against the window's, BENCH being the native
+#                               bench_desktop_frame_bench, in turns at the same pixel size
 #
 # The libraries come from Debian's source packages, fetched with `apt-get source` through an apt
 # configuration of its own under the cache folder (the system's apt configuration is left as it is),
@@ -18,10 +22,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${HM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hundred-missions-web}
 jobs=$(nproc)
 
-usage() { sed -n '4,9p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//'; }
 die() { echo "web: $*" >&2; exit 2; }
 
-mode=serve out="" port=8080 native=""
+mode=serve out="" port=8080 native="" bench=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) [ $# -ge 2 ] && [ -n "$2" ] || die "--out needs a folder"; mode=out out=$2; shift 2 ;;
@@ -29,6 +33,8 @@ while [ $# -gt 0 ]; do
     --test) mode=test; shift ;;
     --native) [ $# -ge 2 ] && [ -n "$2" ] || die "--native needs the native hundred-missions binary"
               native=$2; shift 2 ;;
+    --frame-time) [ $# -ge 2 ] && [ -x "$2" ] || die "--frame-time needs the native bench_desktop_frame_bench"
+                  mode=frames bench=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; die "unknown option '$1'" ;;
   esac
@@ -160,9 +166,24 @@ build_sqlite3() {  # the amalgamation, made by the source tree's own tclsh scrip
 build_pugixml() { emcmake_lib "$1" "$work/pugixml" -DPUGIXML_BUILD_TESTS=OFF; }
 build_nlohmann-json3() { emcmake_lib "$1" "$work/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON; }
 build_glm() { mkdir -p "$prefix/include" && cp -r "$1/glm" "$prefix/include/"; }  # headers only
-# SDL2 for the page's window, GL context, fingers and sound: emscripten's own port would be downloaded.
+# SDL2 for the page's sound (emscripten's own port of it would be downloaded): its sources compiled
+# straight against the configuration SDL ships for emscripten (include/SDL_config_emscripten.h, which its
+# SDL_config.h picks there, threads off), since SDL's CMake spends minutes on its checks under emcc. The
+# folders are the ones its CMake takes for emscripten: the common ones and each part's emscripten (or
+# dummy) back-end.
+sdl_folders=(. atomic audio cpuinfo dynapi events file joystick haptic hidapi libm locale misc power render 'render/*'
+  sensor stdlib thread timer video video/yuv2rgb audio/emscripten audio/disk audio/dummy video/emscripten video/dummy
+  joystick/emscripten haptic/dummy sensor/dummy power/emscripten filesystem/emscripten loadso/dlopen timer/unix
+  thread/generic locale/emscripten misc/emscripten)
 build_libsdl2() {
-  emcmake_lib "$1" "$work/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  local src=$1 bld=$work/libsdl2
+  mkdir -p "$bld" "$prefix/include/SDL2" "$prefix/lib"
+  # Each source as one object named after its path (several folders have files of the same name).
+  (cd "$src/src" && shopt -s nullglob && for f in ${sdl_folders[@]/%//*.c}; do echo "${f#./}"; done) |
+    xargs -P "$jobs" -I{} sh -c 'emcc $0 -w -I"$1/include" -c "$1/src/$2" -o "$3/$(echo "$2" | tr / _).o"' \
+      "$dep_flags" "$src" {} "$bld" || die "building SDL2 failed"
+  emar rcs "$prefix/lib/libSDL2.a" "$bld"/*.o
+  cp "$src"/include/*.h "$prefix/include/SDL2/"
 }
 # Debian's Dear ImGui uses these stb headers in place of its own copies.
 build_libstb() { mkdir -p "$prefix/include/stb" && cp "$1"/stb_truetype.h "$1"/stb_rect_pack.h "$prefix/include/stb/"; }
@@ -186,11 +207,14 @@ build_cli11() {
     -DCLI11_SINGLE_FILE=OFF -DCLI11_PRECOMPILED=OFF
 }
 
-# Builds the libraries into $prefix, a folder named after the emscripten version, the flags and the
-# source versions, so a new Debian version of any of them gets a fresh build.
+# Builds the libraries into $prefix, a folder named after the emscripten version, the flags, the source
+# versions and the recipes above, so a new Debian version of any of them, or a changed recipe, gets a
+# fresh build.
 build_deps() {
   private_apt
-  local key="emscripten=$emscripten_version flags=$dep_flags sqlite=$sqlite_flags" versions=()
+  local recipes
+  recipes=$(sed -n '/^# ---- the libraries/,/^build_deps()/p' "$0" | sha1sum | cut -c1-12)
+  local key="emscripten=$emscripten_version flags=$dep_flags sqlite=$sqlite_flags recipes=$recipes" versions=()
   local p
   for p in "${dep_packages[@]}"; do
     versions+=("$(source_version "$p")")
@@ -264,9 +288,13 @@ write_site() {
   } >"$out/files.json"
   sed "s/@HM_BUILD@/$build_id/" "$root/web/sw.js" >"$out/sw.js"
   echo "web: the page is in $out"
-  for f in "${game_files[@]}"; do
-    printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+  local total=0 packed
+  for f in index.html shell.js files.json sw.js "${game_files[@]}"; do
+    packed=$(gzip -9c "$out/$f" | wc -c)
+    total=$((total + packed))
+    printf '  %-22s %9d bytes, %9d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$packed"
   done
+  printf '  %-22s %9s        %9d gzipped\n' "first load" "" "$total"
 }
 
 # The page test's tools: Debian's chromium and puppeteer-core from npm (in the cache). Fails when they
@@ -308,6 +336,13 @@ case "$mode" in
       echo "web: page test skipped, Debian's chromium or puppeteer-core cannot be installed here"
     fi
     exit $status
+    ;;
+  frames)
+    build_game hundred-missions
+    page_test_tools || die "Debian's chromium or puppeteer-core cannot be installed here"
+    write_site "$bld/site"
+    HM_SITE="$bld/site" HM_NODE_MODULES="$cache/npm/node_modules" HM_DESKTOP_BENCH="$bench" \
+      node "$root/tests/web/frame_time.mjs"
     ;;
   out|serve)
     build_game hundred-missions

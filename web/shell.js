@@ -165,6 +165,7 @@
       event.preventDefault();
       if (kind === 0) {
         firstTap();
+        if (keyboardWanted) keyboardInput.focus();
         pressed.add(event.pointerId);
         canvas.setPointerCapture?.(event.pointerId);
       } else if (!pressed.has(event.pointerId)) {
@@ -188,11 +189,14 @@
   });
   window.addEventListener("pagehide", sync);
 
-  // The phone's keyboard: a hidden input focused while the game shows a text field.
+  // The phone's keyboard: a hidden input focused while the game shows a text field (again at each touch,
+  // since a phone opens its keyboard only for a focus that a touch asked for).
   keyboardInput.addEventListener("input", () => {
     if (running) Module.ccall("hm_web_type", null, ["string"], [keyboardInput.value]);
   });
+  let keyboardWanted = false;
   function showKeyboard(wanted) {
+    keyboardWanted = wanted;
     if (wanted) {
       keyboardInput.value = "";
       keyboardInput.focus();
@@ -213,6 +217,95 @@
   const language = (navigator.language || "en").slice(0, 2).toLowerCase();
   document.getElementById("turn").textContent = turnTexts[language] || turnTexts.en;
 
+  // ---- one tab holds the store ----
+
+  // Two tabs of the game would each keep their own copy of the store and write it back over the other's:
+  // only the tab that holds the store runs the game, and another one says so and waits, starting on its
+  // own once the first is closed. The hold is a Web Lock where the browser has them (they need HTTPS or
+  // localhost, and go with the tab however it ends); on a plain http:// address the tabs agree over a
+  // BroadcastChannel instead.
+  const kStoreLock = "hundred-missions-store";
+  const kClaimWaitMs = 500;  // how long a tab waits for another one to say it holds the store
+  const kClaimAgainMs = 1000;  // how often a waiting tab asks again
+  const busyTexts = {
+    en: "Hundred Missions is already open in another tab. Close it and the game starts here.",
+    ru: "Hundred Missions уже открыта в другой вкладке. Закройте её, и игра начнётся здесь.",
+    de: "Hundred Missions ist schon in einem anderen Tab offen. Schließe ihn, dann startet das Spiel hier.",
+    fr: "Hundred Missions est déjà ouvert dans un autre onglet. Fermez-le et le jeu démarrera ici.",
+    es: "Hundred Missions ya está abierto en otra pestaña. Ciérrala y el juego empezará aquí.",
+    pt: "Hundred Missions já está aberto em outra aba. Feche-a e o jogo começa aqui.",
+  };
+
+  function showBusy(busy) {
+    const notice = document.getElementById("busy");
+    notice.textContent = busyTexts[language] || busyTexts.en;
+    notice.hidden = !busy;
+    loading.hidden = busy;
+  }
+
+  // Resolves once this tab holds the store (for as long as it lives), showing the notice while another
+  // tab has it.
+  function holdStore() {
+    if (navigator.locks) {
+      return new Promise((held) => {
+        const keep = () => {
+          showBusy(false);
+          held();
+          return new Promise(() => {});  // the lock goes with the tab
+        };
+        navigator.locks.request(kStoreLock, { ifAvailable: true }, (lock) => {
+          if (lock) return keep();
+          showBusy(true);
+          return navigator.locks.request(kStoreLock, keep);
+        });
+      });
+    }
+    if (!window.BroadcastChannel) return Promise.resolve();  // no way to know of other tabs
+    return new Promise((held) => {
+      // A tab asks with a claim, again and again while it waits; the tab holding the store answers
+      // "held". Of two tabs claiming at once, the earlier opened wins. A holder that hears another one
+      // (it answered too late, or was frozen in the background and its store taken over) starts again.
+      const channel = new BroadcastChannel(kStoreLock);
+      const me = { at: performance.timeOrigin + performance.now(), id: Math.random() };
+      const before = (a, b) => a.at < b.at || (a.at === b.at && a.id < b.id);
+      let state = "claiming", timer = 0;
+      const claim = () => {
+        state = "claiming";
+        channel.postMessage({ type: "claim", ...me });
+        timer = setTimeout(hold, kClaimWaitMs);
+      };
+      const hold = () => {
+        state = "held";
+        showBusy(false);
+        window.addEventListener("pagehide", () => channel.postMessage({ type: "released" }));
+        // Back from the browser's page cache, or from being frozen, another tab may hold the store by now.
+        window.addEventListener("pageshow", (event) => event.persisted && location.reload());
+        document.addEventListener("visibilitychange", () => {
+          if (document.visibilityState === "visible") channel.postMessage({ type: "claim", ...me });
+        });
+        held();
+      };
+      const wait = () => {
+        clearTimeout(timer);
+        state = "waiting";
+        showBusy(true);
+        timer = setTimeout(claim, kClaimAgainMs);  // a closed holder may not have said so
+      };
+      channel.onmessage = ({ data }) => {
+        if (state === "held") {
+          if (data.type === "claim") channel.postMessage({ type: "held" });
+          else if (data.type === "held") location.reload();
+        } else if (state === "claiming" && (data.type === "held" || (data.type === "claim" && before(data, me)))) {
+          wait();
+        } else if (state === "waiting" && data.type === "released") {
+          clearTimeout(timer);
+          claim();
+        }
+      };
+      claim();
+    });
+  }
+
   // ---- start ----
 
   async function start() {
@@ -224,6 +317,7 @@
         .then((kept) => console.info(kept ? "Storage is persistent" : "Storage may be cleared by the browser"));
     }
 
+    await holdStore();
     const manifest = await (await fetch("files.json")).json();
     const names = ["hundred-missions.wasm", "hundred-missions.data", "hundred-missions.js"];
     const files = await download(names, manifest.files, (f) => {

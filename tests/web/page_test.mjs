@@ -10,10 +10,11 @@
 // DIR is what `scripts/web.sh --out` wrote; HM_NODE_MODULES holds puppeteer-core; HM_SHOTS receives the
 // screenshots (default: a folder under the system's temporary folder); HM_DEBUG=1 echoes the page's console.
 import fs from "node:fs";
-import http from "node:http";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
+
+import { frameGaps, kPhoneViewport, launchBrowser, percentile, serveSite } from "./page_tools.mjs";
 
 const site = process.env.HM_SITE && path.resolve(process.env.HM_SITE);
 const modules = process.env.HM_NODE_MODULES;
@@ -25,20 +26,8 @@ const shots = process.env.HM_SHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), "hm-
 fs.mkdirSync(shots, { recursive: true });
 const puppeteer = createRequire(path.join(modules, "x.js"))("puppeteer-core");
 
-// A static server for the page on the loopback address only.
-const types = { ".html": "text/html", ".js": "text/javascript", ".json": "application/json", ".wasm": "application/wasm" };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-  const file = path.join(site, name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(site);
+const url = server.url;
 
 // However the browser behaves, the test ends: a run past this is a failure.
 const kWholeTestMs = 8 * 60 * 1000;
@@ -53,14 +42,10 @@ function check(name, ok, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"}  ${name}${ok || !detail ? "" : `: ${detail}`}`);
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.HM_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
-});
+const browser = await launchBrowser(puppeteer);
 // Every step waits at most this long, so a page that stops answering fails the test instead of hanging it.
 const kStepMs = 60000;
-const kViewport = { width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+const kViewport = kPhoneViewport;
 
 try {
   const page = await browser.newPage();
@@ -82,19 +67,21 @@ try {
   };
   const logged = (text, from = 0) => consoleLines.slice(from).some((l) => l.replace(/^\[\w+\] /, "") === text);
   const recentLogs = () => consoleLines.slice(-6).join(" | ");
-  const until = async (what, test) => {
+  const untilOn = async (tab, what, test) => {
     try {
-      await page.waitForFunction(test, { timeout: kStepMs, polling: 50 });
+      await tab.waitForFunction(test, { timeout: kStepMs, polling: 50 });
       return true;
     } catch (e) {
       check(what, false, `not within ${kStepMs / 1000} s`);
       throw e;
     }
   };
-  const inScene = (name) => until(`the scene ${name} comes up`,
+  const until = (what, test) => untilOn(page, what, test);
+  const inSceneOn = (tab, name) => untilOn(tab, `the scene ${name} comes up`,
     new Function(`const d = window.hundredMissions.dump(); return d && d.scene === ${JSON.stringify(name)};`));
+  const inScene = (name) => inSceneOn(page, name);
   const shown = (d, name) => (d.objects ?? []).some((o) => (o.path === name || o.path.endsWith(`/${name}`)) && o.shown);
-  const shot = (name) => page.screenshot({ path: path.join(shots, `${name}.png`) });
+  const shot = (name, tab = page) => tab.screenshot({ path: path.join(shots, `${name}.png`) });
   const run = (line) => page.evaluate((l) => window.hundredMissions.run(l), line);
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -253,27 +240,31 @@ try {
   d = await dump();
   check("typing on the phone's keyboard reaches the text field", JSON.stringify(d.gui).includes("Ana"),
     JSON.stringify(d.gui).slice(0, 300));
-  await run("scene MainMenu");
+
+  // ---- the immediate-mode screen: drawn in its window as on the desktop, and its buttons tapped ----
+  const sheet = (g) => g.filter((i) => /^Player (Level|Experience):/.test(i.label ?? "")).map((i) => i.label).join(", ");
+  const before = sheet(d.gui);
+  await tap("Kill Monster");
+  await until("the tap on the screen's button reaches the game", new Function(
+    `return window.hundredMissions.dump().gui.filter((i) => /^Player (Level|Experience):/.test(i.label ?? ""))
+       .map((i) => i.label).join(", ") !== ${JSON.stringify(before)};`));
+  d = await dump();
+  check("a tap on the screen's Kill Monster button gains experience", sheet(d.gui) !== before && before !== "",
+    `${before} -> ${sheet(d.gui)}`);
+  await shot("save-test-screen");
+  // A finger off the window is the page's as before: the canvas's Back button leaves the screen.
+  await tap("LevelService.LoadLevel(MainMenu)");
+  await inScene("MainMenu");
   await until("without a text field the keyboard goes away", () => document.activeElement?.id !== "keyboard");
 
   // ---- the frame time of a mission with twenty enemies (the browser's frames, software WebGL here) ----
   check("the twenty-enemy mission opens", await run('scene "Bench Mission 20"'));
   await until("twenty enemies are alive", () => window.hundredMissions.dump().enemies.alive >= 20);
   await shot("twenty-enemies");
-  const frameMs = await page.evaluate(() => new Promise((resolve) => {
-    const gaps = [];
-    let last = 0;
-    const step = (t) => {
-      if (last) gaps.push(t - last);
-      last = t;
-      if (gaps.length < 180) requestAnimationFrame(step);
-      else resolve(gaps.sort((a, b) => a - b));
-    };
-    requestAnimationFrame(step);
-  }));
+  const frameMs = await frameGaps(page, 180);
   d = await dump();
-  console.log(`frame time in a mission with ${d.enemies.alive} enemies alive: median ${frameMs[90].toFixed(1)} ms, ` +
-    `90th percentile ${frameMs[162].toFixed(1)} ms`);
+  console.log(`frame time in a mission with ${d.enemies.alive} enemies alive: median ${percentile(frameMs, 50).toFixed(1)} ms, ` +
+    `90th percentile ${percentile(frameMs, 90).toFixed(1)} ms`);
   await run("scene MainMenu");
 
   await page.setOfflineMode(true);
@@ -281,6 +272,72 @@ try {
   await inScene("MainMenu");
   await shot("offline");
   check("with no network the page opens from its offline copy", true);
+
+  // ---- a second tab waits for the store and says so, and takes it over once the first is closed ----
+  // Its opening of IndexedDB is counted; the Web Locks the page holds the store with are hidden where the
+  // case says so (a plain http:// address has none), leaving it the tabs' BroadcastChannel handshake.
+  const openTab = async (context, withoutLocks) => {
+    const tab = await context.newPage();
+    tab.setDefaultTimeout(kStepMs);
+    await tab.setViewport(kViewport);
+    const lines = [];
+    tab.on("console", (m) => lines.push(m.text()));
+    await tab.evaluateOnNewDocument((hide) => {
+      if (hide) Object.defineProperty(navigator, "locks", { value: undefined });
+      const open = indexedDB.open.bind(indexedDB);
+      window.storeOpens = 0;
+      indexedDB.open = (...args) => {
+        ++window.storeOpens;
+        return open(...args);
+      };
+    }, withoutLocks);
+    await tab.goto(url);
+    return { tab, lines };
+  };
+  const waitsForStore = async ({ tab }, how) => {
+    await untilOn(tab, `a second tab says the game is open in another one (${how})`,
+      () => !document.getElementById("busy").hidden);
+    await pause(1500);  // time enough for a game to start and read its store, if it wrongly did
+    const [notice, opens, game] = await tab.evaluate(() =>
+      [document.getElementById("busy").textContent, window.storeOpens, window.hundredMissions.dump()]);
+    check(`the second tab's notice: already open in another tab (${how})`,
+      notice.includes("already open in another tab"), notice);
+    check(`the second tab neither runs nor opens the store (${how})`, opens === 0 && game === null,
+      `${opens} openings of IndexedDB, game ${game ? "running" : "not running"}`);
+  };
+  const storeOf = async (tab) => {
+    const g = await tab.evaluate(() => window.hundredMissions.dump());
+    return `${g.variables.playerMoney} ${JSON.stringify(g.levels["Mission 1"])}`;
+  };
+  const kept = `${money} ${stars}`;
+
+  const second = await openTab(browser.defaultBrowserContext(), false);
+  await waitsForStore(second, "Web Locks");
+  await shot("second-tab", second.tab);
+  check("the first tab keeps its money and stars", (await storeOf(page)) === kept, await storeOf(page));
+  await page.close();
+  await inSceneOn(second.tab, "MainMenu");
+  check("once the first tab is closed the second one plays on its store", (await storeOf(second.tab)) === kept,
+    `${await storeOf(second.tab)} != ${kept}`);
+  await second.tab.reload();
+  await inSceneOn(second.tab, "MainMenu");
+  check("after a reload of the second tab the money and stars are kept", (await storeOf(second.tab)) === kept,
+    `${await storeOf(second.tab)} != ${kept}`);
+
+  // The same without Web Locks, in a browser profile of its own (a fresh store).
+  const profile = await browser.createBrowserContext();
+  const first = await openTab(profile, true);
+  await inSceneOn(first.tab, "MainMenu");
+  await first.tab.evaluate(() => window.hundredMissions.saved());
+  const other = await openTab(profile, true);
+  await waitsForStore(other, "BroadcastChannel");
+  await first.tab.close();
+  await inSceneOn(other.tab, "MainMenu");
+  // The console's lines come to the test a little after the page printed them.
+  const opening = () => other.lines.find((l) => l.endsWith("First Time Opening"));
+  for (let waited = 0; !opening() && waited < 5000; waited += 100) await pause(100);
+  check("without Web Locks the second tab takes over the first one's store once it is closed",
+    opening()?.endsWith("NOT First Time Opening"), other.lines.slice(-6).join(" | "));
 } catch (e) {
   check("the page test ran to its end", false, e.message);
 } finally {

@@ -224,10 +224,7 @@ int App::Open() {
     imgui_ = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini left in the player's folder
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 6.0f;
-    style.FrameRounding = 4.0f;
+    ImGuiScreen::ApplyStyle();
     if (!LoadCanvasFonts()) Log::Warning("desktop: DejaVu Sans not found; Cyrillic text will not show");
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330");

@@ -2,9 +2,23 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace hm::desktop {
+
+namespace {
+
+Rect ToRect(ImVec2 min, ImVec2 size) { return {min.x, min.y, size.x, size.y}; }
+
+}  // namespace
+
+void ImGuiScreen::ApplyStyle() {
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 6.0f;
+    style.FrameRounding = 4.0f;
+}
 
 void ImGuiScreen::BeginFrame(float uiScale) {
     begun_ = false;
@@ -13,14 +27,24 @@ void ImGuiScreen::BeginFrame(float uiScale) {
     items_ = 0;
     fields_ = 0;
     scale_ = uiScale;
+    buttons_.clear();
 }
 
 void ImGuiScreen::EndFrame() {
+    lastWindow_.reset();
     if (begun_) {
+        lastWindow_ = ToRect(ImGui::GetWindowPos(), ImGui::GetWindowSize());
         ImGui::PopID();
         ImGui::End();
     }
     begun_ = false;
+    lastButtons_.swap(buttons_);
+}
+
+std::optional<Rect> ImGuiScreen::LastButtonRect(std::string_view label) const {
+    auto it = std::find_if(lastButtons_.begin(), lastButtons_.end(), [&](const auto& b) { return b.first == label; });
+    if (it == lastButtons_.end()) return std::nullopt;
+    return it->second;
 }
 
 void ImGuiScreen::Place() {
@@ -49,6 +73,7 @@ bool ImGuiScreen::Button(std::string_view text) {
     ImGui::PushID(items_);
     std::string label(text);
     bool pressed = ImGui::Button(label.empty() ? " " : label.c_str());
+    buttons_.emplace_back(label, ToRect(ImGui::GetItemRectMin(), ImGui::GetItemRectSize()));
     ImGui::PopID();
     if (pressed && onCommand) onCommand({"gui-press", label});
     return pressed;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/FrameBenchScene.h"
@@ -18,6 +19,7 @@
 #include "app/web/view/WebView.h"
 #endif
 #include "engine/engine.h"
+#include "platform/gui.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "scenes/Game.h"
@@ -29,6 +31,35 @@ EM_JS(void, hm_page_quit, (), { if (window.hundredMissions) window.hundredMissio
 namespace hm::web {
 
 namespace {
+
+// The immediate-mode screens drawn into the page's window and recorded for the dump and the runner's
+// commands in one pass: a button acts when either the window or a queued press pressed it; a field takes
+// the window's typing, then the typing the phone's keyboard queued.
+class DrawnAndRecorded : public ImmediateGui {
+public:
+    DrawnAndRecorded(ImmediateGui& window, app::HeadlessGui& recorded) : window_(window), recorded_(recorded) {}
+    void Label(std::string_view text) override {
+        window_.Label(text);
+        recorded_.Label(text);
+    }
+    bool Button(std::string_view text) override {
+        const bool tapped = window_.Button(text);
+        return recorded_.Button(text) || tapped;
+    }
+    std::string TextField(std::string_view text) override { return recorded_.TextField(window_.TextField(text)); }
+    void BeginHorizontal() override {
+        window_.BeginHorizontal();
+        recorded_.BeginHorizontal();
+    }
+    void EndHorizontal() override {
+        window_.EndHorizontal();
+        recorded_.EndHorizontal();
+    }
+
+private:
+    ImmediateGui& window_;
+    app::HeadlessGui& recorded_;
+};
 
 // A tab in the background gets no animation frames; the first frame back is not a leap in game time.
 constexpr double kLongestFrameSeconds = 0.1;
@@ -47,11 +78,10 @@ public:
         in.backKeyDown = std::exchange(back_, false);
         engine.SetFrameInput(in);
         engine.RunFrame(static_cast<float>(dt));
-        gui_.BeginFrame();
-        engine.DrawGui(gui_);
-        gui_.EndFrame();
 #if HM_WEB_DRAW
-        view.Draw(touch);
+        view.Draw(touch, [this](ImmediateGui* window) { DrawGui(window); });
+#else
+        DrawGui(nullptr);
 #endif
         // A text field on screen brings up the phone's keyboard.
         const bool typing = gui_.LastFrameFieldCount() > 0;
@@ -75,7 +105,12 @@ public:
         engine::Engine::Instance().SendApplicationPause(!shown);
         last_ = emscripten_get_now() / 1000.0;
     }
-    void Type(std::string text) { gui_.QueueTyping(0, std::move(text)); }
+    void Type(std::string text) {
+        gui_.QueueTyping(0, std::move(text));
+#if HM_WEB_DRAW
+        view.WindowTyped();
+#endif
+    }
     const std::string& Dump() {
         dump_ = dumper_.Dump(&gui_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         return dump_;
@@ -88,6 +123,18 @@ public:
 #endif
 
 private:
+    // The immediate-mode screens of this frame, recorded, and drawn into `window` when the page draws.
+    void DrawGui(ImmediateGui* window) {
+        gui_.BeginFrame();
+        if (window) {
+            DrawnAndRecorded both(*window, gui_);
+            engine::Engine::Instance().DrawGui(both);
+        } else {
+            engine::Engine::Instance().DrawGui(gui_);
+        }
+        gui_.EndFrame();
+    }
+
     app::HeadlessFrameDriver driver_;
     app::ScriptConsole console_;
     app::HeadlessGui gui_;
@@ -124,6 +171,11 @@ EMSCRIPTEN_KEEPALIVE void hm_web_touch(int kind, double id, float x, float y) {
     if (!hm::web::g_app) return;
     auto& t = hm::web::g_app->touch;
     const auto finger = static_cast<hm::touch::TouchControls::FingerId>(id);
+#if HM_WEB_DRAW
+    using Event = hm::web::WebView::FingerEvent;
+    const Event event = kind == 0 ? Event::Down : kind == 1 ? Event::Move : kind == 2 ? Event::Up : Event::Cancel;
+    if (hm::web::g_app->view.WindowFinger(event, finger, {x, y})) return;
+#endif
     switch (kind) {
         case 0: t.Down(finger, {x, y}); break;
         case 1: t.Move(finger, {x, y}); break;
@@ -150,11 +202,17 @@ EMSCRIPTEN_KEEPALIVE void hm_web_type(const char* text) {
 // The state as the runner's dump (JSON); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* hm_web_dump() { return hm::web::g_app ? hm::web::g_app->Dump().c_str() : "null"; }
 
-// Where the shown widget bound to `handler` is on the canvas, as "X Y" (its centre), or "" when none is.
+// Where the shown widget bound to `handler` is on the canvas, as "X Y" (its centre), or else the button
+// of the immediate-mode screen labelled so; "" when there is neither.
 EMSCRIPTEN_KEEPALIVE const char* hm_web_where(const char* handler) {
     static std::string where;
     where.clear();
-    if (auto c = hm::touch::WidgetCentre(handler ? handler : "")) where = std::to_string(c->x) + " " + std::to_string(c->y);
+    const std::string_view name = handler ? handler : "";
+    auto c = hm::touch::WidgetCentre(name);
+#if HM_WEB_DRAW
+    if (!c && hm::web::g_app) c = hm::web::g_app->view.WindowButtonCentre(name);
+#endif
+    if (c) where = std::to_string(c->x) + " " + std::to_string(c->y);
     return where.c_str();
 }
 

@@ -5,9 +5,12 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <cfloat>
 #include <string>
+#include <utility>
 
 #include "app/desktop/Canvas.h"
+#include "app/desktop/ImGuiScreen.h"
 #include "app/desktop/Synth.h"
 #include "app/desktop/WorldRenderer.h"
 #include "app/render/RenderList.h"
@@ -48,8 +51,38 @@ struct WebView::Parts {
     render::RenderList scene;
     desktop::WorldRenderer world;
     desktop::Canvas canvas;
+    desktop::ImGuiScreen screen;
     desktop::AudioOut audio;
+    desktop::CanvasPlacement placement;  // the last frame's
+
+    // The finger that is the immediate-mode window's mouse, in ImGui's display coordinates. ImGui reads
+    // the mouse once a frame, so a tap that lands and lifts between two frames is shown to it as a press
+    // in one frame and the release in the next.
+    struct WindowFinger {
+        touch::TouchControls::FingerId id = 0;
+        ImVec2 at;
+        bool lifted = false;
+        bool seenDown = false;  // ImGui had the button down in a frame
+    };
+    std::optional<WindowFinger> finger;
+    bool dropFieldFocus = false;
+
+    void FeedMouse();
+    void AfterFrame();
 };
+
+void WebView::Parts::FeedMouse() {
+    ImGuiIO& io = ImGui::GetIO();
+    // No finger, no pointer: a touch screen hovers nothing.
+    io.MousePos = finger ? finger->at : ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = finger && !(finger->lifted && finger->seenDown);
+}
+
+void WebView::Parts::AfterFrame() {
+    if (!finger) return;
+    if (ImGui::GetIO().MouseDown[0]) finger->seenDown = true;
+    else if (finger->lifted) finger.reset();
+}
 
 WebView::WebView() : parts_(std::make_unique<Parts>()) {}
 
@@ -89,7 +122,8 @@ bool WebView::Open() {
     parts_->imgui = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    ImGui::StyleColorsDark();
+    desktop::ImGuiScreen::ApplyStyle();
+    ImGui::GetStyle().TouchExtraPadding = ImVec2(4.0f, 4.0f);  // fingers are less exact than a mouse
     if (!desktop::LoadCanvasFonts()) Log::Warning("web: DejaVu Sans is missing from the page's data");
     ImGui_ImplOpenGL3_Init("#version 300 es");
     std::string error;
@@ -101,18 +135,24 @@ bool WebView::Open() {
     return true;
 }
 
-void WebView::Draw(const touch::TouchControls& touch) {
+void WebView::Draw(const touch::TouchControls& touch, const GuiPass& drawGui) {
     parts_->audio.Pump();
-    if (!parts_->ready) return;
+    if (!parts_->ready) {
+        drawGui(nullptr);
+        return;
+    }
     int dw = 0, dh = 0;
     double cssW = 0, cssH = 0;
     emscripten_get_canvas_element_size(kCanvasSelector, &dw, &dh);
     emscripten_get_element_css_size(kCanvasSelector, &cssW, &cssH);
-    if (dw <= 0 || dh <= 0 || cssW <= 0 || cssH <= 0) return;
+    if (dw <= 0 || dh <= 0 || cssW <= 0 || cssH <= 0) {
+        drawGui(nullptr);
+        return;
+    }
     // ImGui draws in the page's CSS pixels, the world in the canvas's device pixels; both fill the page,
     // the canvas scaled by the screen's shorter side as in the window.
     layout::SetScreenSize(static_cast<float>(cssW), static_cast<float>(cssH));
-    const auto placement = desktop::CanvasPlacement::Current();
+    const auto placement = parts_->placement = desktop::CanvasPlacement::Current();
     const float px = static_cast<float>(dw / cssW), py = static_cast<float>(dh / cssH);
     desktop::PixelRect view;
     view.w = dw;
@@ -125,16 +165,48 @@ void WebView::Draw(const touch::TouchControls& touch) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(cssW), static_cast<float>(cssH));
     io.DisplayFramebufferScale = ImVec2(px, py);
+    parts_->FeedMouse();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    if (std::exchange(parts_->dropFieldFocus, false)) ImGui::SetWindowFocus(nullptr);
     desktop::Canvas::Frame f;
     f.placement = placement;
     f.missionRunning = touch::PlayerControlsLive();
     parts_->canvas.Draw(ImGui::GetBackgroundDrawList(), f, parts_->scene.ui);
+    parts_->screen.BeginFrame(placement.scale);
+    drawGui(&parts_->screen);
+    parts_->screen.EndFrame();
     DrawFingers(ImGui::GetForegroundDrawList(), placement, touch);
     ImGui::Render();
+    parts_->AfterFrame();
     glViewport(0, 0, dw, dh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
+
+bool WebView::WindowFinger(FingerEvent event, touch::TouchControls::FingerId id, Vec2 canvasPoint) {
+    auto& finger = parts_->finger;
+    const Vec2 w = parts_->placement.ToWindow(canvasPoint.x, canvasPoint.y);
+    if (event == FingerEvent::Down) {
+        // One finger at a time is the mouse; a second one, or one off the window, is the touch controls'.
+        if (finger && !finger->lifted) return finger->id == id;
+        const auto& window = parts_->screen.lastWindowRect();
+        if (!parts_->ready || !window || !window->Contains(w.x, w.y)) return false;
+        finger = Parts::WindowFinger{id, ImVec2(w.x, w.y)};
+        return true;
+    }
+    if (!finger || finger->id != id || finger->lifted) return false;
+    // A cancelled touch lifts off the window, so that it presses nothing.
+    finger->at = event == FingerEvent::Cancel ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(w.x, w.y);
+    finger->lifted = event != FingerEvent::Move;
+    return true;
+}
+
+std::optional<Vec2> WebView::WindowButtonCentre(std::string_view label) const {
+    const auto r = parts_->screen.LastButtonRect(label);
+    if (!r) return std::nullopt;
+    return parts_->placement.ToCanvas(r->x + r->w * 0.5f, r->y + r->h * 0.5f);
+}
+
+void WebView::WindowTyped() { parts_->dropFieldFocus = true; }
 
 }  // namespace hm::web
