@@ -52,6 +52,9 @@ struct EngineAccess {
 
 namespace hm::engine::internal {
 
+// How many of the latest sounds started the engine keeps for Audio::recent.
+inline constexpr std::size_t kRecentSounds = 256;
+
 // One timed sequence under the scheduler.
 struct Sequence {
     enum class State { Running, WaitSeconds, WaitFrame, Done };
@@ -143,7 +146,7 @@ struct State {
     // Audio.
     bool audioPaused = false;
     float volumes[3] = {1.0f, 1.0f, 1.0f};  // by Audio::Channel
-    std::vector<Audio::PlayedSound> recentSounds;
+    std::vector<Audio::PlayedSound> recentSounds;  // the last kRecentSounds at most (room for all kept)
     std::uint64_t playedCount = 0;
 
     // Device.

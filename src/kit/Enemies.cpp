@@ -212,13 +212,13 @@ void AI::Update() {
 
     // Keep room around the other enemies.
     Vec3 sep;
-    for (Collider* c : kit::CapsulesNear(me, spacing)) {
+    for (Collider* c : kit::SoldiersNear(me, spacing)) {
         GameObject* o = c->gameObject();
-        if (!o || o == go || c->isTrigger || c->shape != ColliderShape::Capsule) continue;
+        if (o == go) continue;
         const Vec3 at = o->position();
         Vec3 d{me.x - at.x, 0.0f, me.z - at.z};
         float l = d.Length();
-        if (l < spacing && l > 1e-4f && c->Live() && o->GetComponent<AI>()) sep += d / l * ((spacing - l) / spacing);
+        if (l < spacing && l > 1e-4f && c->Live()) sep += d / l * ((spacing - l) / spacing);
     }
     Vec3 move = desired + sep * 1.5f;
     float ml = move.Length();

@@ -45,9 +45,10 @@ inline float YawOf(const Vec3& dir) { return Deg(Atan2(dir.x, dir.z)); }
 // Sets the hit tint on every renderer of an object and its children, to fade out over `seconds`.
 void FlashRenderers(GameObject* obj, float seconds);
 
-// The capsules whose object's origin may lie within `reach` of `p` on the ground plane (and some farther
-// ones), in creation order, in a buffer that the next query of the collision world reuses.
-const std::vector<Collider*>& CapsulesNear(const Vec3& p, float reach);
+// The capsules (triggers excluded) on objects that carry an AI whose object's origin may lie within
+// `reach` of `p` on the ground plane (and some farther ones), in creation order, in a buffer that the next
+// query of the collision world reuses.
+const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach);
 // Pushes a sphere of `radius` at `p` out of the shown, enabled boxes it overlaps, in creation order,
 // bouncing `velocity` off each (a thrown grenade against cover).
 void BounceOffCover(Vec3& p, Vec3& velocity, float radius);

@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "kit/KitUtil.h"
+#include "platform/fpskit.h"
 #include "platform/timing.h"
 
 namespace hm {
@@ -259,6 +260,10 @@ public:
         std::uint64_t stamp = 0;       // the last gather that took it
         const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
         std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
+        // Whether the collider's object carries an AI, as found when it had `aiCheckedAt` components (an
+        // object only ever gains components, so the answer holds while the count stays; 0: not looked).
+        std::size_t aiCheckedAt = 0;
+        bool carriesAI = false;
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
@@ -415,6 +420,27 @@ public:
         return near_;
     }
 
+    // The upright capsules (triggers excluded) on objects that carry an AI among the colliders a gather
+    // around `p` within `reach` takes, as colliders (a buffer the next call reuses).
+    const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
+        Sync();
+        const float r = reach + kMargin;
+        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_);
+        near_.clear();
+        for (std::uint32_t slot : walk_) {
+            Entry& e = entries_[slot];
+            Collider* c = e.collider;
+            const GameObject* o = c->gameObject();
+            if (!o || c->isTrigger || c->shape != ColliderShape::Capsule) continue;
+            if (e.aiCheckedAt != o->components().size()) {
+                e.aiCheckedAt = o->components().size();
+                e.carriesAI = o->GetComponent<AI>() != nullptr;
+            }
+            if (e.carriesAI) near_.push_back(c);
+        }
+        return near_;
+    }
+
     // The largest horizontal offset of a capsule's centre from its object's origin.
     float capsuleOffset() const { return capsuleOffset_; }
 
@@ -485,6 +511,7 @@ private:
     static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
     static constexpr int kMaxCells = 256;         // per side of the grid
     static constexpr std::size_t kLooseLimit = 16;
+    static constexpr std::size_t kOccupantRoom = 64;  // bodies a trigger holds before its list grows
     static constexpr float kFarRay = 1e6f;
 
     PhysicsWorld() { GameObject::SetMoveListener(&PhysicsWorld::Moved); }
@@ -530,7 +557,7 @@ private:
     void Refresh(std::uint32_t slot) {
         Entry& e = entries_[slot];
         e.dirty = false;
-        const Collider& c = *e.collider;
+        Collider& c = *e.collider;
         if (e.owner != c.gameObject()) {  // listed under its object from its first shape on
             if (e.owner) Unlist(slot);
             if ((e.owner = c.gameObject())) {
@@ -561,6 +588,7 @@ private:
         if (e.trigger != c.isTrigger) {
             e.trigger = c.isTrigger;
             if (e.trigger) {
+                c.occupants.reserve(kOccupantRoom);
                 auto at = std::upper_bound(triggers_.begin(), triggers_.end(), e.order,
                                            [&](std::uint64_t order, std::uint32_t s) { return order < entries_[s].order; });
                 triggers_.insert(at, slot);
@@ -593,6 +621,12 @@ private:
         return t0 <= t1;
     }
 
+    // Room for `n` items, and as many again when the buffer must grow: a crowd that spreads over more
+    // cells does not make the grid's buffers grow frame after frame.
+    static void Reserve(std::vector<std::uint32_t>& v, std::size_t n) {
+        if (v.capacity() < n) v.reserve(2 * n);
+    }
+
     void SortByOrder(std::vector<std::uint32_t>& slots) const {
         std::sort(slots.begin(), slots.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return entries_[a].order < entries_[b].order; });
@@ -601,6 +635,9 @@ private:
     // Files every shape in the grid again (its bounds and cell size chosen from the shapes).
     void File() {
         Changed();
+        // No gather can take more than every shape: the buffers never grow in a query.
+        walk_.reserve(entries_.size());
+        near_.reserve(entries_.size());
         for (std::uint32_t slot : goneSlots_) freeSlots_.push_back(slot);
         goneSlots_.clear();
         for (std::uint32_t slot : loose_) entries_[slot].loose = false;
@@ -645,6 +682,8 @@ private:
         // Counting sort of the shapes into their cells; one over too many cells (the floor) is looked at
         // by every query instead.
         const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+        Reserve(cellStart_, cells + 1);
+        Reserve(fill_, cells);
         cellStart_.assign(cells + 1, 0);
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
             Entry& e = entries_[slot];
@@ -659,6 +698,7 @@ private:
         }
         SortByOrder(global_);
         for (std::size_t cell = 0; cell < cells; ++cell) cellStart_[cell + 1] += cellStart_[cell];
+        Reserve(cellItems_, cellStart_[cells]);
         cellItems_.resize(cellStart_[cells]);
         fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
@@ -877,10 +917,10 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
 
 namespace kit {
 
-const std::vector<Collider*>& CapsulesNear(const Vec3& p, float reach) {
+const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
     PhysicsWorld& world = World();
     world.Sync();  // the offset of a capsule made since the last query counts
-    return world.Near(p, reach + world.capsuleOffset());
+    return world.SoldiersNear(p, reach + world.capsuleOffset());
 }
 
 void BounceOffCover(Vec3& p, Vec3& velocity, float radius) {
