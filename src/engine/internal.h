@@ -110,6 +110,7 @@ struct State {
     // Components in creation order (null entries are compacted at the end of the frame), those not yet
     // awoken, and those awoken but not yet started.
     std::vector<Component*> components;
+    std::vector<Component*> updaters;  // those of classes with an Update of their own, in creation order
     std::vector<Component*> unawoken;
     bool awakeDue = false;  // a component was added or an object shown since the last full awake pass
     std::vector<Component*> unstarted;
@@ -166,7 +167,7 @@ struct State {
 State& S();
 
 // Objects.
-void RegisterComponent(Component* c);
+void RegisterComponent(Component* c, bool updates);
 void OnShownChanged(GameObject* o, bool wasShown);
 void AwakePass(GameObject* subtree);  // awakes shown components not yet awoken (all of them, or a subtree's)
 bool IsInSubtree(const GameObject* o, const GameObject* root);

@@ -245,12 +245,12 @@ GameObject::~GameObject() {
     children_.clear();
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {
     Component* raw = c.get();
     EngineAccess::SetOwner(raw, this);
     EngineAccess::SetOrder(raw, engine::internal::S().nextComponentOrder++);
     components_.push_back(std::move(c));
-    engine::internal::RegisterComponent(raw);
+    engine::internal::RegisterComponent(raw, updates);
 }
 
 bool GameObject::WorkOutShown() const {

@@ -147,7 +147,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        // A class that keeps the base's empty Update is left out of the frame's update pass.
+        AttachComponent(std::move(c), !std::is_same_v<decltype(&T::Update), void (Component::*)()>);
         return raw;
     }
     template <class T>
@@ -190,7 +191,7 @@ public:
 private:
     friend struct EngineAccess;
     explicit GameObject(std::string name);
-    void AttachComponent(std::unique_ptr<Component> c);
+    void AttachComponent(std::unique_ptr<Component> c, bool updates);
     bool WorkOutShown() const;
 
     std::optional<RectAnchors> anchors_;
