@@ -356,15 +356,22 @@ public:
     // Brings every shape up to date; called at the start of each query. Those of `passedOver` and its
     // subtree may wait, for the looks of its own move that pass over them anyway.
     void Sync(const GameObject* passedOver = nullptr) {
-        lastMoved_ = nullptr;
+        // The body passed over stays marked while every shape of its subtree waits, so that moving it
+        // again before the next full look marks nothing twice.
+        bool keepMark = passedOver && lastMoved_ == passedOver;
         std::size_t waiting = 0;
         for (std::uint32_t slot : dirty_) {
             const Entry& e = entries_[slot];
             if (!e.collider) continue;
-            if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) dirty_[waiting++] = slot;
-            else Refresh(slot);
+            if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) {
+                dirty_[waiting++] = slot;
+                continue;
+            }
+            if (keepMark && !e.owner && kit::InSubtree(e.collider->gameObject(), passedOver)) keepMark = false;
+            Refresh(slot);
         }
         dirty_.resize(waiting);
+        lastMoved_ = keepMark ? passedOver : nullptr;
         FinishBodies();
         const std::int64_t frame = Time::frameCount();
         bool due = loose_.size() > kLooseLimit;
@@ -377,12 +384,24 @@ public:
         else FileMoving();
     }
 
-    // Gathers what the walks within `reach` of a point that travels up to `travel` from `p` may need, so
-    // that they find it gathered already (a moving body's several looks along its way), leaving out the
-    // bodies of `skip` (the walks' own).
+    // Gathers what the walks within `reach` of a point that travels up to `travel` from `p` (and is pushed
+    // a little farther) may need, so that they find it gathered already (a moving body's several looks
+    // along its way), leaving out the body of `skip` (the walks' own). What a wider gather took beyond
+    // that is let go.
     void Prefetch(const Vec3& p, float reach, float travel, const GameObject* skip) {
-        const float r = reach + travel + kSlack + kMargin;
-        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_, skip);
+        const float r = reach + travel + 2.0f * kSlack + kMargin;
+        const float x0 = p.x - r, z0 = p.z - r, x1 = p.x + r, z1 = p.z + r;
+        Gather(x0, z0, x1, z1, 0, walk_, skip);
+        if (gathered_ != &walk_ || (x0 == gx0Last_ && z0 == gz0Last_ && x1 == gx1Last_ && z1 == gz1Last_ && skip == gatheredSkip_))
+            return;
+        walk_.erase(std::remove_if(walk_.begin(), walk_.end(),
+                                   [&](std::uint32_t slot) {
+                                       const Entry& e = entries_[slot];
+                                       return e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1 ||
+                                              (skip && e.body != kNone && bodies_[e.body].key == skip);
+                                   }),
+                    walk_.end());
+        SetLastGather(x0, z0, x1, z1, skip);
     }
 
     // Takes, into `out` and in creation order, the colliders created after `after` whose bounds meet the
@@ -391,21 +410,10 @@ public:
     void Gather(float x0, float z0, float x1, float z1, std::uint64_t after, std::vector<std::uint32_t>& out,
                 const GameObject* skip = nullptr) {
         // Nothing has changed since the last gather into `out`, and its rectangle holds this one: what it
-        // took is all this one would take, and perhaps more; those outside this rectangle are let go.
+        // took is all this one would take, and perhaps more (every look tests what it is given in full).
         if (after == 0 && &out == gathered_ && x0 >= gx0Last_ && z0 >= gz0Last_ && x1 <= gx1Last_ && z1 <= gz1Last_ &&
-            (!gatheredSkip_ || gatheredSkip_ == skip)) {
-            if (x0 != gx0Last_ || z0 != gz0Last_ || x1 != gx1Last_ || z1 != gz1Last_ || skip != gatheredSkip_) {
-                out.erase(std::remove_if(out.begin(), out.end(),
-                                         [&](std::uint32_t slot) {
-                                             const Entry& e = entries_[slot];
-                                             return e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1 ||
-                                                    (skip && e.body != kNone && bodies_[e.body].key == skip);
-                                         }),
-                          out.end());
-                SetLastGather(x0, z0, x1, z1, skip);
-            }
+            (!gatheredSkip_ || gatheredSkip_ == skip))
             return;
-        }
         gathered_ = after == 0 ? &out : nullptr;
         SetLastGather(x0, z0, x1, z1, skip);
         ++stamp_;
@@ -1167,10 +1175,12 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
         Collider* t = e.collider;
         if (kit::InSubtree(t->gameObject(), self)) continue;
         auto& occ = t->occupants;
-        occ.erase(std::remove_if(occ.begin(), occ.end(), [](const GameObject::Ref& r) { return !r; }), occ.end());
+        const bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
+        if (!inside && occ.empty()) continue;  // most triggers, most of the time
         auto it = std::find_if(occ.begin(), occ.end(), [&](const GameObject::Ref& r) { return r.get() == self; });
-        bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
         if (inside && it == occ.end()) {
+            // Those gone meanwhile leave the list before it takes one more.
+            occ.erase(std::remove_if(occ.begin(), occ.end(), [](const GameObject::Ref& r) { return !r; }), occ.end());
             occ.emplace_back(self);
             world.Sync();  // the handlers see every shape as it stands
             FireEntries(self, t);
