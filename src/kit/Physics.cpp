@@ -293,6 +293,7 @@ public:
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::uint32_t kBodyItem = 0x80000000u;  // an item number with this bit names a body
+    static constexpr std::uint32_t kTakenOut = 0xFFFFFFFFu;   // an item taken out of the still layer
 
     static PhysicsWorld& Get() {
         static PhysicsWorld world;
@@ -416,40 +417,49 @@ public:
             return;
         gathered_ = after == 0 ? &out : nullptr;
         SetLastGather(x0, z0, x1, z1, skip);
-        ++stamp_;
         out.clear();
+        ForEachMeeting(x0, z0, x1, z1, skip, [&](std::uint32_t slot) {
+            if (entries_[slot].order > after) out.push_back(slot);
+        });
+        SortByOrder(out);
+    }
+
+    // Passes once every collider whose bounds meet the rectangle [x0, x1] x [z0, z1] of the ground plane
+    // (and those whose bounds cannot be compared) to `take`, but for those of the body of `skip`.
+    template <class Take>
+    void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
+        ++stamp_;
         auto takeEntry = [&](std::uint32_t slot) {
             Entry& e = entries_[slot];
-            if (!e.collider || e.stamp == stamp_ || e.order <= after) return;
+            if (!e.collider || e.stamp == stamp_) return;
             e.stamp = stamp_;
             if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
-            out.push_back(slot);
+            take(slot);
         };
-        auto take = [&](std::uint32_t item) {
+        auto takeItem = [&](std::uint32_t item) {
             if (!(item & kBodyItem)) return takeEntry(item);
+            if (item == kTakenOut) return;
             Body& b = bodies_[item & ~kBodyItem];
             if (!b.used || b.spread || b.stamp == stamp_) return;
             b.stamp = stamp_;
             if (b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
             for (std::uint32_t slot : b.members) takeEntry(slot);
         };
-        int i0, i1, k0, k1;
         if (!(std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1))) {
             for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) takeEntry(slot);  // a broken place meets anything
-        } else {
-            for (std::uint32_t item : global_) take(item);
-            for (std::uint32_t item : loose_) take(item);
-            if (CellRange(x0, z0, x1, z1, i0, i1, k0, k1)) {
-                for (int k = k0; k <= k1; ++k) {
-                    for (int i = i0; i <= i1; ++i) {
-                        const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                        for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n) take(still_.items[n]);
-                        for (std::uint32_t n = moving_.start[cell]; n < moving_.start[cell + 1]; ++n) take(moving_.items[n]);
-                    }
-                }
+            return;
+        }
+        for (std::uint32_t item : global_) takeItem(item);
+        for (std::uint32_t item : loose_) takeItem(item);
+        int i0, i1, k0, k1;
+        if (!CellRange(x0, z0, x1, z1, i0, i1, k0, k1)) return;
+        for (int k = k0; k <= k1; ++k) {
+            for (int i = i0; i <= i1; ++i) {
+                const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
+                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n) takeItem(still_.items[n]);
+                for (std::uint32_t n = moving_.start[cell]; n < moving_.start[cell + 1]; ++n) takeItem(moving_.items[n]);
             }
         }
-        SortByOrder(out);
     }
 
     // Visits in creation order every collider that may come within `reach` of the point `p` on the ground
@@ -487,19 +497,21 @@ public:
     const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
         Sync();
         const float r = reach + kMargin;
-        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_);
-        near_.clear();
-        for (std::uint32_t slot : walk_) {
+        soldiers_.clear();
+        ForEachMeeting(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
             Entry& e = entries_[slot];
             Collider* c = e.collider;
             const GameObject* o = c->gameObject();
-            if (!o || c->isTrigger || c->shape != ColliderShape::Capsule) continue;
+            if (!o || c->isTrigger || c->shape != ColliderShape::Capsule) return;
             if (e.aiCheckedAt != o->components().size()) {
                 e.aiCheckedAt = o->components().size();
                 e.carriesAI = o->GetComponent<AI>() != nullptr;
             }
-            if (e.carriesAI) near_.push_back(c);
-        }
+            if (e.carriesAI) soldiers_.push_back(slot);
+        });
+        SortByOrder(soldiers_);
+        near_.clear();
+        for (std::uint32_t slot : soldiers_) near_.push_back(entries_[slot].collider);
         return near_;
     }
 
@@ -521,6 +533,7 @@ public:
         };
         auto visit = [&](std::uint32_t item, float tCell) {
             if (!(item & kBodyItem)) return visitEntry(item, tCell);
+            if (item == kTakenOut) return true;
             Body& b = bodies_[item & ~kBodyItem];
             if (!b.used || b.spread || b.stamp == stamp_) return true;
             b.stamp = stamp_;
@@ -904,6 +917,7 @@ private:
         refileAll_ = false;
         // No gather can take more than every shape: the buffers never grow in a query.
         walk_.reserve(entries_.size());
+        soldiers_.reserve(entries_.size());
         near_.reserve(entries_.size());
         for (std::uint32_t slot : goneSlots_) freeSlots_.push_back(slot);
         goneSlots_.clear();
@@ -949,14 +963,29 @@ private:
         FileLayer(moving_, moving_.list, false);
     }
 
+    // Takes an item out of the still layer's cells it was filed under (still its filed rectangle).
+    void TakeOutOfStill(std::uint32_t item) {
+        const Filing& f = FilingOf(item);
+        int i0, i1, k0, k1;
+        if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) return;
+        for (int k = k0; k <= k1; ++k) {
+            for (int i = i0; i <= i1; ++i) {
+                const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
+                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
+                    if (still_.items[n] == item) still_.items[n] = kTakenOut;
+            }
+        }
+    }
+
     // Files the items that moved out of their rectangles with the moving ones, all of which are filed
-    // again (the still ones stay where they are: one that moved away is found there in vain until the
-    // next full filing). An item that left the grid files everything again.
+    // again (the still ones stay where they are, taken out of the still layer). An item that left the
+    // grid files everything again.
     void FileMoving() {
         for (std::uint32_t item : loose_) {
             Filing& f = FilingOf(item);
             f.loose = false;
             if (!f.moving && Fileable(item)) {
+                TakeOutOfStill(item);
                 f.moving = true;
                 moving_.list.push_back(item);
             }
@@ -999,7 +1028,7 @@ private:
     OwnerTable bodyOf_;                                             // a top-level object's body
     const GameObject* lastMoved_ = nullptr;                         // marked since the last query
 
-    std::vector<std::uint32_t> walk_;
+    std::vector<std::uint32_t> walk_, soldiers_;
     std::vector<Collider*> near_;
     // The last gather that may be taken again, its rectangle, and whose body it left out.
     const std::vector<std::uint32_t>* gathered_ = nullptr;
