@@ -108,9 +108,11 @@ struct RotationMemo {
 };
 
 RotationMemo g_rotations;
+const Mat3 kIdentity;
 
-Mat3 RotationFromEuler(const Vec3& e) {
-    if (e.x == 0.0f && e.y == 0.0f && e.z == 0.0f) return Mat3{};
+// The rotation of Euler angles; the reference holds only until the next call (a table slot may change).
+const Mat3& RotationFromEuler(const Vec3& e) {
+    if (e.x == 0.0f && e.y == 0.0f && e.z == 0.0f) return kIdentity;
     return g_rotations.Get(e);
 }
 
@@ -187,7 +189,8 @@ Vec3 WorldOrigin(const GameObject* o) {
             t += p->localPosition;
             continue;
         }
-        t = LocalLinear(p) * t + p->localPosition;
+        // LocalLinear without the copy when the parent is not scaled (most are only turned).
+        t = (IsUnitScale(p->localScale) ? RotationFromEuler(p->localEulerAngles) * t : LocalLinear(p) * t) + p->localPosition;
     }
     return t;
 }
