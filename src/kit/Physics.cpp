@@ -108,26 +108,36 @@ bool RayBox(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float&
     return true;
 }
 
-// Whether the ray (unit direction) may come within rounding of the bounds before `tMax`: false only when
-// it surely passes beside them or beyond.
-bool RayNearBounds(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float tMax) {
-    constexpr float kRoom = 1e-3f;
-    float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
-    const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
-    const float mna[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, mxa[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
-    for (int i = 0; i < 3; ++i) {
-        if (da[i] == 0.0f) {
-            if (oa[i] < mna[i] || oa[i] > mxa[i]) return false;
-            continue;
-        }
-        float a = (mna[i] - oa[i]) / da[i], b = (mxa[i] - oa[i]) / da[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
+// A ray (unit direction) set up for the quick test that most shapes along its way fail: whether it may
+// come within rounding of their bounds. The room left for rounding is far wider than what the
+// reciprocals of the direction lose, so the test never turns away a shape the exact tests would hit.
+class RayProbe {
+public:
+    RayProbe(const Vec3& o, const Vec3& d) : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z} {
+        for (int i = 0; i < 3; ++i) inv_[i] = d_[i] != 0.0f ? 1.0f / d_[i] : 0.0f;
     }
-    return true;
-}
+    // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`.
+    bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
+        constexpr float kRoom = 1e-3f;
+        float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
+        const float lo[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, hi[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
+        for (int i = 0; i < 3; ++i) {
+            if (d_[i] == 0.0f) {
+                if (o_[i] < lo[i] || o_[i] > hi[i]) return false;
+                continue;
+            }
+            float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+
+private:
+    float o_[3], d_[3], inv_[3];
+};
 
 bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& tHit) {
     Vec3 m = o - c;
@@ -258,15 +268,15 @@ public:
 
     // A collider's world shape as last worked out, and where the grid files it.
     struct Entry {
-        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
-        std::uint64_t order = 0;       // creation order
+        std::uint64_t stamp = 0;       // the last gather or ray that took it
         Vec3 mn, mx;                   // world bounds
-        Upright up{};                  // sphere, capsule
         bool box = false;
         bool trigger = false;
         bool dirty = false;            // listed for working out again
+        Upright up{};                  // sphere, capsule
+        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
+        std::uint64_t order = 0;       // creation order
         Filing filing;                 // while it stands alone (not one of a body's)
-        std::uint64_t stamp = 0;       // the last gather that took it
         const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
         std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
         std::uint32_t body = kNone;         // the body it belongs to (an upright shape), if any
@@ -281,14 +291,14 @@ public:
     // its object, costs one test for all of them. A body that grows too wide or too many stops being one:
     // its shapes are filed on their own.
     struct Body {
-        const GameObject* key = nullptr;  // the top-level object of its shapes
-        std::vector<std::uint32_t> members;
         Vec3 mn, mx;                      // the members' bounds together
+        std::uint64_t stamp = 0;          // the last gather or ray that looked at it
+        const GameObject* key = nullptr;  // the top-level object of its shapes
         bool used = false;                // a freed record waits for the next full filing to be taken again
         bool spread = false;
         bool touched = false;             // listed for its bounds to be worked out again
         Filing filing;
-        std::uint64_t stamp = 0;          // the last gather or ray that looked at it
+        std::vector<std::uint32_t> members;
     };
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -1065,9 +1075,10 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
     bool found = false;
     float best = maxDistance;
     std::uint64_t bestOrder = 0;
+    const RayProbe probe(origin, d);
     // A body is looked into unless it is an end's own, or the ray surely passes beside it or beyond.
     auto look = [&](const PhysicsWorld::Body& b) {
-        return b.key != ignoreA && b.key != ignoreB && RayNearBounds(origin, d, b.mn, b.mx, best);
+        return b.key != ignoreA && b.key != ignoreB && probe.MayMeet(b.mn, b.mx, best);
     };
     world.AlongRay(origin, d, maxDistance, look, [&](std::uint32_t slot, float tCell) {
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
@@ -1077,8 +1088,8 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
         // The shape first (most colliders along the way lie beside the ray), then whether it counts.
         float t = 0.0f;
         Vec3 n;
-        bool ok = e.box ? RayBox(origin, d, e.mn, e.mx, t, n)
-                        : RayNearBounds(origin, d, e.mn, e.mx, best) && RayUpright(origin, d, e.up, t, n);
+        bool ok = probe.MayMeet(e.mn, e.mx, best) &&
+                  (e.box ? RayBox(origin, d, e.mn, e.mx, t, n) : RayUpright(origin, d, e.up, t, n));
         if (!ok) return true;
         Collider* c = e.collider;
         if (!Blocking(c)) return true;
