@@ -467,7 +467,7 @@ public:
             for (int i = i0; i <= i1; ++i) {
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
                 for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n) takeItem(still_.items[n]);
-                for (std::uint32_t n = moving_.start[cell]; n < moving_.start[cell + 1]; ++n) takeItem(moving_.items[n]);
+                for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
             }
         }
     }
@@ -583,8 +583,8 @@ public:
             const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
             for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
                 if (!visit(still_.items[n], tCell)) return;
-            for (std::uint32_t n = moving_.start[cell]; n < moving_.start[cell + 1]; ++n)
-                if (!visit(moving_.items[n], tCell)) return;
+            for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
+                if (!visit(moving_.nodes[n].item, tCell)) return;
             if (nextX < nextZ) {
                 tCell = nextX;
                 nextX += dtX;
@@ -620,8 +620,17 @@ private:
     struct Layer {
         std::vector<std::uint32_t> start{0}, items, fill;
     };
-    struct MovingLayer : Layer {
+    // The moving items, listed from each cell they are filed under (the cells in use are noted, so that
+    // filing them again costs what they cover, not the whole grid).
+    struct MovingLayer {
+        struct Node {
+            std::uint32_t item;
+            std::int32_t next;  // the cell's next node, or -1
+        };
         std::vector<std::uint32_t> list;  // every item filed with the moving ones
+        std::vector<std::int32_t> head;   // by cell: its first node, or -1
+        std::vector<Node> nodes;
+        std::vector<std::uint32_t> used;  // the cells with nodes
     };
 
     PhysicsWorld() { GameObject::SetMoveListener(&PhysicsWorld::Moved); }
@@ -880,10 +889,10 @@ private:
     // every query instead.
     static bool TooWide(const Filing& f) { return !(f.x1 - f.x0 <= kBoundsSize && f.z1 - f.z0 <= kBoundsSize); }
 
-    // Files the items in `layer`'s cells (a counting sort), leaving out and returning false for none when
-    // `strict` (an item outside the grid or over too many cells: the caller files everything again);
-    // otherwise such items go on the list looked at by every query.
-    bool FileLayer(Layer& layer, const std::vector<std::uint32_t>& items, bool strict) {
+    // Files the items in the still layer's cells (a counting sort); one over too many cells goes on the
+    // list looked at by every query instead.
+    void FileStillLayer(const std::vector<std::uint32_t>& items) {
+        Layer& layer = still_;
         const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
         Reserve(layer.start, cells + 1);
         Reserve(layer.fill, cells);
@@ -891,12 +900,8 @@ private:
         for (std::uint32_t item : items) {
             Filing& f = FilingOf(item);
             int i0, i1, k0, k1;
-            const bool inside = !TooWide(f) && f.x0 >= gx0_ && f.z0 >= gz0_ && f.x1 <= gx0_ + cell_ * static_cast<float>(nx_) &&
-                                f.z1 <= gz0_ + cell_ * static_cast<float>(nz_);
-            if (strict && !inside) return false;
             if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) continue;
             if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells) {
-                if (strict) return false;
                 global_.push_back(item);
                 // Never outside its rectangle: it stays looked at by every query.
                 f.x0 = f.z0 = -std::numeric_limits<float>::infinity();
@@ -917,7 +922,6 @@ private:
             for (int k = k0; k <= k1; ++k)
                 for (int i = i0; i <= i1; ++i) layer.items[layer.fill[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
         }
-        return true;
     }
 
     // Files every item in the grid again (its bounds and cell size chosen from the items), all of them
@@ -969,8 +973,10 @@ private:
             nx_ = std::clamp(static_cast<int>(std::ceil((bx1 - bx0) / cell_)), 1, kMaxCells);
             nz_ = std::clamp(static_cast<int>(std::ceil((bz1 - bz0) / cell_)), 1, kMaxCells);
         }
-        FileLayer(still_, filed_, false);
-        FileLayer(moving_, moving_.list, false);
+        FileStillLayer(filed_);
+        moving_.head.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), -1);
+        moving_.used.clear();
+        moving_.nodes.clear();
     }
 
     // Takes an item out of the still layer's cells it was filed under (still its filed rectangle).
@@ -1010,7 +1016,34 @@ private:
                                   }),
                    list.end());
         for (std::uint32_t item : list) SetFiling(item);
-        if (!FileLayer(moving_, list, true)) FileAll();
+        if (!FileMovingLayer()) FileAll();
+    }
+
+    // Files the moving items in their cells, or returns false for none when one lies outside the grid
+    // or over too many cells (everything is filed again then).
+    bool FileMovingLayer() {
+        MovingLayer& layer = moving_;
+        for (std::uint32_t cell : layer.used) layer.head[cell] = -1;
+        layer.used.clear();
+        layer.nodes.clear();
+        const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
+        for (std::uint32_t item : layer.list) {
+            const Filing& f = FilingOf(item);
+            int i0, i1, k0, k1;
+            if (TooWide(f) || !(f.x0 >= gx0_ && f.z0 >= gz0_ && f.x1 <= gx1 && f.z1 <= gz1) ||
+                !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1) || (i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells)
+                return false;
+            for (int k = k0; k <= k1; ++k) {
+                for (int i = i0; i <= i1; ++i) {
+                    const std::uint32_t cell = static_cast<std::uint32_t>(k * nx_ + i);
+                    if (layer.head[cell] < 0) layer.used.push_back(cell);
+                    if (layer.nodes.size() == layer.nodes.capacity()) layer.nodes.reserve(2 * layer.nodes.size() + 64);
+                    layer.nodes.push_back(MovingLayer::Node{item, layer.head[cell]});
+                    layer.head[cell] = static_cast<std::int32_t>(layer.nodes.size() - 1);
+                }
+            }
+        }
+        return true;
     }
 
     std::vector<Collider*> registry_;  // creation order
@@ -1027,8 +1060,8 @@ private:
     float capsuleOffset_ = 0.0f;
 
     // The grid: cell (i, k) covers [gx0 + i cell, gx0 + (i + 1) cell) x [gz0 + k cell, ...). The still
-    // layer files every item as it stood at the last full filing; the moving layer those that have moved
-    // since (its list), as they stood at the frame's filing.
+    // layer files every item as it stood at the last full filing (but those that have moved since); the
+    // moving layer those that have moved (its list), as they stood at the frame's filing.
     float gx0_ = 0.0f, gz0_ = 0.0f, cell_ = kCell;
     int nx_ = 0, nz_ = 0;
     Layer still_;
