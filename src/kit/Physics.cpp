@@ -1246,10 +1246,16 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
         const Entry& e = world[*next];
         seen = e.order;
         Collider* t = e.collider;
-        if (kit::InSubtree(t->gameObject(), self)) continue;
         auto& occ = t->occupants;
+        // Most triggers, most of the time: surely beyond the body's reach (with room for rounding), and
+        // with nobody inside.
+        const float reach = body.r + 1e-3f;
+        if (occ.empty() && (body.x + reach < e.mn.x || body.x - reach > e.mx.x || body.z + reach < e.mn.z ||
+                            body.z - reach > e.mx.z || body.y1 + reach < e.mn.y || body.y0 - reach > e.mx.y))
+            continue;
+        if (kit::InSubtree(t->gameObject(), self)) continue;
         const bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
-        if (!inside && occ.empty()) continue;  // most triggers, most of the time
+        if (!inside && occ.empty()) continue;
         auto it = std::find_if(occ.begin(), occ.end(), [&](const GameObject::Ref& r) { return r.get() == self; });
         if (inside && it == occ.end()) {
             // Those gone meanwhile leave the list before it takes one more.
