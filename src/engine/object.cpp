@@ -97,14 +97,18 @@ struct RotationMemo {
         return (h ^ (h >> 15)) % kSize;
     }
     const Mat3& Get(const Vec3& e) {
+        // The parts of one body ask for their parent's rotation one after another.
+        if (std::memcmp(&last->euler, &e, sizeof(Vec3)) == 0 && last->used) return last->rot;
         Entry& en = entries[Slot(e)];
         if (!en.used || std::memcmp(&en.euler, &e, sizeof(Vec3)) != 0) {
             en.euler = e;
             en.rot = ComputeRotation(e);
             en.used = true;
         }
+        last = &en;
         return en.rot;
     }
+    Entry* last = &entries[0];
 };
 
 RotationMemo g_rotations;
