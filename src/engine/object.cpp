@@ -257,6 +257,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {
     EngineAccess::SetOwner(raw, this);
     EngineAccess::SetOrder(raw, engine::internal::S().nextComponentOrder++);
     components_.push_back(std::move(c));
+    ++componentsAdded_;
     engine::internal::RegisterComponent(raw, updates);
 }
 

@@ -280,9 +280,9 @@ public:
         const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
         std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
         std::uint32_t body = kNone;         // the body it belongs to (an upright shape), if any
-        // Whether the collider's object carries an AI, as found when it had `aiCheckedAt` components (an
-        // object only ever gains components, so the answer holds while the count stays; 0: not looked).
-        std::size_t aiCheckedAt = 0;
+        // Whether the collider's object carries an AI, as found when `aiCheckedAt` components had been
+        // added to objects (the answer holds while no other has been; an object only ever gains them).
+        std::uint64_t aiCheckedAt = ~std::uint64_t{0};
         bool carriesAI = false;
     };
 
@@ -513,8 +513,8 @@ public:
             Collider* c = e.collider;
             const GameObject* o = c->gameObject();
             if (!o || c->isTrigger || c->shape != ColliderShape::Capsule) return;
-            if (e.aiCheckedAt != o->components().size()) {
-                e.aiCheckedAt = o->components().size();
+            if (e.aiCheckedAt != GameObject::ComponentsAdded()) {
+                e.aiCheckedAt = GameObject::ComponentsAdded();
                 e.carriesAI = o->GetComponent<AI>() != nullptr;
             }
             if (e.carriesAI) soldiers_.push_back(slot);

@@ -173,6 +173,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // How many components have been added to objects so far, all objects together: what is worked out
+    // from the components objects carry holds while this stays the same.
+    static std::uint64_t ComponentsAdded() { return componentsAdded_; }
 
     // A weak handle that reads as null once the object has been destroyed.
     class Ref {
@@ -209,6 +212,7 @@ private:
     mutable bool shownCached_ = false;
     mutable std::uint64_t shownAt_ = 0;
     static inline std::uint64_t shownEpoch_ = 1;
+    static inline std::uint64_t componentsAdded_ = 0;
     bool everShown_ = false;
     std::uint64_t id_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
