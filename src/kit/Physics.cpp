@@ -844,10 +844,11 @@ private:
         const float inv = 1.0f / cell_;
         const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
         if (!(x1 >= gx0_ && x0 <= gx1 && z1 >= gz0_ && z0 <= gz1)) return false;
-        i0 = std::clamp(static_cast<int>(std::floor((x0 - gx0_) * inv)), 0, nx_ - 1);
-        i1 = std::clamp(static_cast<int>(std::floor((x1 - gx0_) * inv)), 0, nx_ - 1);
-        k0 = std::clamp(static_cast<int>(std::floor((z0 - gz0_) * inv)), 0, nz_ - 1);
-        k1 = std::clamp(static_cast<int>(std::floor((z1 - gz0_) * inv)), 0, nz_ - 1);
+        // Truncation, not floor: they differ only below 0, which the clamp takes to cell 0 either way.
+        i0 = std::clamp(static_cast<int>((x0 - gx0_) * inv), 0, nx_ - 1);
+        i1 = std::clamp(static_cast<int>((x1 - gx0_) * inv), 0, nx_ - 1);
+        k0 = std::clamp(static_cast<int>((z0 - gz0_) * inv), 0, nz_ - 1);
+        k1 = std::clamp(static_cast<int>((z1 - gz0_) * inv), 0, nz_ - 1);
         return true;
     }
 
