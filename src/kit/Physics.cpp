@@ -271,6 +271,7 @@ public:
         std::uint64_t stamp = 0;       // the last gather or ray that took it
         Vec3 mn, mx;                   // world bounds
         bool box = false;
+        bool capsule = false;
         bool trigger = false;
         bool dirty = false;            // listed for working out again
         Upright up{};                  // sphere, capsule
@@ -510,12 +511,11 @@ public:
         soldiers_.clear();
         ForEachMeeting(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
             Entry& e = entries_[slot];
-            Collider* c = e.collider;
-            const GameObject* o = c->gameObject();
-            if (!o || c->isTrigger || c->shape != ColliderShape::Capsule) return;
+            if (e.trigger || !e.capsule) return;  // the collider's fields as read when its shape was worked out
             if (e.aiCheckedAt != GameObject::ComponentsAdded()) {
                 e.aiCheckedAt = GameObject::ComponentsAdded();
-                e.carriesAI = o->GetComponent<AI>() != nullptr;
+                const GameObject* o = e.collider->gameObject();
+                e.carriesAI = o && o->GetComponent<AI>() != nullptr;
             }
             if (e.carriesAI) soldiers_.push_back(slot);
         });
@@ -813,6 +813,7 @@ private:
         e.mn = mn;
         e.mx = mx;
         e.box = box;
+        e.capsule = c.shape == ColliderShape::Capsule;
         if (!e.box) {
             e.up = UprightAt(c, w);
             if (c.shape == ColliderShape::Capsule)
