@@ -54,6 +54,10 @@ const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach);
 void BounceOffCover(Vec3& p, Vec3& velocity, float radius);
 // Tells the collision world that `o` (and its subtree) moved by a direct write to its local fields.
 void BodyMoved(GameObject& o);
+// The box that Physics::Raycast(origin, direction, maxDistance, hit, ignore) would hit, when the nearest
+// blocking collider on the ray is a box (as last worked out); otherwise nullptr. Cheaper among crowds:
+// the soldiers along the way are looked at only up to the box.
+Collider* CoverInTheWay(const Vec3& origin, const Vec3& direction, float maxDistance, const GameObject* ignore);
 
 // The player's inventory and controller through the main camera's camera rig (nullptr when absent).
 PlayerWeapons* PlayerInventory();

@@ -531,9 +531,10 @@ public:
     // Passes every collider that a ray from `o` along the unit direction `d` may meet within `length` to
     // `test`, the loose and unfiled ones first, then the grid's cells in the order the ray crosses them;
     // `test(slot, tCell)` returns false to stop (tCell: where the ray enters the cell being visited). A
-    // body's colliders are passed only when `look(body)` says the ray may meet one of them.
+    // body's colliders are passed only when `bodies` are wanted and `look(body)` says the ray may meet
+    // one of them.
     template <class Look, class Test>
-    void AlongRay(const Vec3& o, const Vec3& d, float length, Look&& look, Test&& test) {
+    void AlongRay(const Vec3& o, const Vec3& d, float length, bool bodies, Look&& look, Test&& test) {
         ++stamp_;
         auto visitEntry = [&](std::uint32_t slot, float tCell) {
             Entry& e = entries_[slot];
@@ -543,7 +544,7 @@ public:
         };
         auto visit = [&](std::uint32_t item, float tCell) {
             if (!(item & kBodyItem)) return visitEntry(item, tCell);
-            if (item == kTakenOut) return true;
+            if (!bodies || item == kTakenOut) return true;
             Body& b = bodies_[item & ~kBodyItem];
             if (!b.used || b.spread || b.stamp == stamp_) return true;
             b.stamp = stamp_;
@@ -1100,25 +1101,42 @@ float UprightSeparation(const Upright& u, const Entry& e) {
     return std::sqrt(dx * dx + dz * dz + dy * dy) - u.r - o.r;
 }
 
-// The nearest blocking collider on the ray within maxDistance (or, with `anyHit`, the first one found).
-bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                 const GameObject* ignoreA, const GameObject* ignoreB, bool anyHit) {
+// Which colliders a ray looks at: all of them, the boxes only, or the upright shapes only (as last
+// worked out).
+enum class Among { All, Boxes, Uprights };
+
+// The hit a ray has to beat: none yet (within `best`), or the one at `best` of creation order `order`.
+struct ToBeat {
+    float best = 0.0f;
+    bool found = false;
+    std::uint64_t order = 0;
+};
+
+// The nearest blocking collider on the ray (among those asked for) that beats `beat`: nearer, or as near
+// and older; with `anyHit`, the first one found that beats it. `beat` becomes the hit found.
+template <Among among>
+bool RaycastImpl(const Vec3& origin, const Vec3& direction, RaycastHit& hit, const GameObject* ignoreA,
+                 const GameObject* ignoreB, bool anyHit, ToBeat& beat) {
     Vec3 d = direction.Normalized();
     if (d.Length() < 0.5f) return false;
     PhysicsWorld& world = World();
     world.Sync();
-    bool found = false;
-    float best = maxDistance;
-    std::uint64_t bestOrder = 0;
+    const float maxDistance = beat.best;
+    bool& found = beat.found;
+    float& best = beat.best;
+    std::uint64_t& bestOrder = beat.order;
+    bool improved = false;
     const RayProbe probe(origin, d);
     // A body is looked into unless it is an end's own, or the ray surely passes beside it or beyond.
     auto look = [&](const PhysicsWorld::Body& b) {
         return b.key != ignoreA && b.key != ignoreB && probe.MayMeet(b.mn, b.mx, best);
     };
-    world.AlongRay(origin, d, maxDistance, look, [&](std::uint32_t slot, float tCell) {
+    world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) {
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
         if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
         const Entry& e = world[slot];
+        if constexpr (among != Among::All)
+            if (e.box != (among == Among::Boxes)) return true;
         if (e.owner && (e.owner == ignoreA || e.owner == ignoreB)) return true;  // the ends' own bodies
         // The shape first (most colliders along the way lie beside the ray), then whether it counts.
         float t = 0.0f;
@@ -1134,15 +1152,21 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
         if (t <= best && (!found || t < best || (t == best && e.order < bestOrder))) {
             best = t;
             bestOrder = e.order;
-            found = true;
+            found = improved = true;
             hit.collider = c;
             hit.distance = t;
             hit.point = origin + d * t;
             hit.normal = n;
         }
-        return !(found && anyHit);
+        return !(improved && anyHit);
     });
-    return found;
+    return improved;
+}
+
+bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 const GameObject* ignoreA, const GameObject* ignoreB, bool anyHit) {
+    ToBeat beat{maxDistance};
+    return RaycastImpl<Among::All>(origin, direction, hit, ignoreA, ignoreB, anyHit, beat);
 }
 
 // Pushes a capsule (feet at p) out of the walls around it: boxes that rise above a step, and other
@@ -1303,6 +1327,16 @@ void BounceOffCover(Vec3& p, Vec3& velocity, float radius) {
 }
 
 void BodyMoved(GameObject& o) { World().MarkSubtree(o); }
+
+Collider* CoverInTheWay(const Vec3& origin, const Vec3& direction, float maxDistance, const GameObject* ignore) {
+    // The nearest box first; then whether any upright shape comes before it (nearer, or as near and
+    // older): the nearest of all is that box only when none does.
+    RaycastHit box, other;
+    ToBeat beat{maxDistance};
+    if (!RaycastImpl<Among::Boxes>(origin, direction, box, ignore, nullptr, false, beat)) return nullptr;
+    if (RaycastImpl<Among::Uprights>(origin, direction, other, ignore, nullptr, true, beat)) return nullptr;
+    return box.collider;
+}
 
 }  // namespace kit
 

@@ -3,10 +3,12 @@
 // arena or wider than it are found like any other. A body built of several upright parts (a soldier's
 // torso, head and limbs) is hit part by part, ignored as a whole with its object, and followed wherever
 // it goes.
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "kit/KitUtil.h"
 #include "kit/kit_fixture.h"
 
 namespace hm::kittest {
@@ -217,6 +219,35 @@ TEST_F(CollisionWorldTest, BodiesOnTheMoveAreFoundWhereverTheyStand) {
         EXPECT_EQ(Physics::OverlapSphere(Vec3{lane(22), 1.7f, z + 1.0f}, 0.1f).size(), 1u);  // body 22's head
         EXPECT_EQ(Physics::OverlapSphere(Vec3{lane(22), 1.7f, z + 2.0f}, 0.1f).size(), 0u);
     }
+}
+
+// The cover in the way of a ray is the box that the nearest hit would be, and nothing when the nearest
+// is a body (or nothing is hit): checked against the nearest hit over a yard of crates and soldiers.
+TEST_F(CollisionWorldTest, TheCoverInTheWayIsTheNearestHitWhenThatIsABox) {
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 6; ++k)
+            if ((i + k) % 3 == 0) Box(Vec3{4.0f * static_cast<float>(i), 1, 4.0f * static_cast<float>(k)}, Vec3{1.2f, 2, 1.2f}, "Crate");
+    std::vector<GameObject*> soldiers;  // a ring of them round the rays' start, in front of the crates
+    for (int i = 0; i < 12; ++i) {
+        const float a = 0.5f * static_cast<float>(i), r = 2.5f + 0.4f * static_cast<float>(i % 3);
+        soldiers.push_back(Part("Soldier", nullptr, Vec3{r * std::sin(a), 1, r * std::cos(a)}, 0.3f, 1.0f));
+        Part("Head", soldiers.back(), Vec3{0, 0.7f, 0}, 0.2f);
+    }
+    int boxes = 0, bodies = 0;
+    for (int a = 0; a < 90; ++a) {
+        const float yaw = 4.0f * static_cast<float>(a) * 3.14159265f / 180.0f;
+        const Vec3 from{-2.0f + 0.3f * static_cast<float>(a % 7), 0.9f, -2.0f + 0.2f * static_cast<float>(a % 5)};
+        const Vec3 dir{std::sin(yaw), 0.0f, std::cos(yaw)};
+        const GameObject* ignore = a % 4 == 0 ? soldiers[static_cast<std::size_t>(a % 12)] : nullptr;
+        RaycastHit hit;
+        const bool met = Physics::Raycast(from, dir, 40.0f, hit, ignore);
+        Collider* expected = met && hit.collider->shape == ColliderShape::Box ? hit.collider : nullptr;
+        EXPECT_EQ(kit::CoverInTheWay(from, dir, 40.0f, ignore), expected) << "ray " << a;
+        boxes += expected != nullptr;
+        bodies += met && !expected;
+    }
+    EXPECT_GT(boxes, 10);  // the yard gives both kinds of nearest hit
+    EXPECT_GT(bodies, 10);
 }
 
 TEST_F(CollisionWorldTest, AWalkerIsNotPushedByItsOwnPartsButIsByAnothers) {
