@@ -300,7 +300,12 @@ public:
         bool touched = false;             // listed for its bounds to be worked out again
         Filing filing;
         std::vector<std::uint32_t> members;
+        // Its members that are soldiers' capsules (as SoldiersNear takes them), found when
+        // `soldiersFoundAt` components had been added to objects (~0: to be found again).
+        std::vector<std::uint32_t> soldiers;
+        std::uint64_t soldiersFoundAt = kNotFound;
     };
+    static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::uint32_t kBodyItem = 0x80000000u;  // an item number with this bit names a body
@@ -439,6 +444,13 @@ public:
     // (and those whose bounds cannot be compared) to `take`, but for those of the body of `skip`.
     template <class Take>
     void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
+        ForEachMeeting<false>(x0, z0, x1, z1, skip, take);
+    }
+
+    // The same, with only the soldiers' capsules of each body (`soldiers`: passing over its other
+    // members, which a taker of soldiers turns away).
+    template <bool soldiers, class Take>
+    void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
         ++stamp_;
         auto takeEntry = [&](std::uint32_t slot) {
             Entry& e = entries_[slot];
@@ -454,7 +466,12 @@ public:
             if (!b.used || b.spread || b.stamp == stamp_) return;
             b.stamp = stamp_;
             if (b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
-            for (std::uint32_t slot : b.members) takeEntry(slot);
+            if constexpr (soldiers) {
+                if (b.soldiersFoundAt != GameObject::ComponentsAdded()) FindSoldiers(b);
+                for (std::uint32_t slot : b.soldiers) takeEntry(slot);
+            } else {
+                for (std::uint32_t slot : b.members) takeEntry(slot);
+            }
         };
         if (!(std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1))) {
             for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) takeEntry(slot);  // a broken place meets anything
@@ -509,20 +526,32 @@ public:
         Sync();
         const float r = reach + kMargin;
         soldiers_.clear();
-        ForEachMeeting(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
-            Entry& e = entries_[slot];
-            if (e.trigger || !e.capsule) return;  // the collider's fields as read when its shape was worked out
-            if (e.aiCheckedAt != GameObject::ComponentsAdded()) {
-                e.aiCheckedAt = GameObject::ComponentsAdded();
-                const GameObject* o = e.collider->gameObject();
-                e.carriesAI = o && o->GetComponent<AI>() != nullptr;
-            }
-            if (e.carriesAI) soldiers_.push_back(slot);
+        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
+            if (IsSoldier(entries_[slot])) soldiers_.push_back(slot);
         });
         SortByOrder(soldiers_);
         near_.clear();
         for (std::uint32_t slot : soldiers_) near_.push_back(entries_[slot].collider);
         return near_;
+    }
+
+    // Whether a collider is an upright capsule (not a trigger) on an object that carries an AI, the
+    // collider's fields as read when its shape was last worked out.
+    static bool IsSoldier(Entry& e) {
+        if (e.trigger || !e.capsule) return false;
+        if (e.aiCheckedAt != GameObject::ComponentsAdded()) {
+            e.aiCheckedAt = GameObject::ComponentsAdded();
+            const GameObject* o = e.collider->gameObject();
+            e.carriesAI = o && o->GetComponent<AI>() != nullptr;
+        }
+        return e.carriesAI;
+    }
+
+    void FindSoldiers(Body& b) {
+        b.soldiers.clear();
+        for (std::uint32_t slot : b.members)
+            if (IsSoldier(entries_[slot])) b.soldiers.push_back(slot);
+        b.soldiersFoundAt = GameObject::ComponentsAdded();
     }
 
     // The largest horizontal offset of a capsule's centre from its object's origin.
@@ -584,8 +613,9 @@ public:
             const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
             for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
                 if (!visit(still_.items[n], tCell)) return;
-            for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
-                if (!visit(moving_.nodes[n].item, tCell)) return;
+            if (bodies || moving_.boxes > 0)
+                for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
+                    if (!visit(moving_.nodes[n].item, tCell)) return;
             if (nextX < nextZ) {
                 tCell = nextX;
                 nextX += dtX;
@@ -632,6 +662,7 @@ private:
         std::vector<std::int32_t> head;   // by cell: its first node, or -1
         std::vector<Node> nodes;
         std::vector<std::uint32_t> used;  // the cells with nodes
+        std::size_t boxes = 0;            // how many of its items are boxes (none: a look for boxes skips it)
     };
 
     PhysicsWorld() { GameObject::SetMoveListener(&PhysicsWorld::Moved); }
@@ -658,6 +689,7 @@ private:
         return item & kBodyItem ? bodies_[item & ~kBodyItem].filing : entries_[item].filing;
     }
     bool StandsAlone(const Entry& e) const { return e.body == kNone || bodies_[e.body].spread; }
+    bool IsBox(std::uint32_t item) const { return !(item & kBodyItem) && entries_[item].box; }
     bool Fileable(std::uint32_t item) const {
         if (!(item & kBodyItem)) return entries_[item].collider && StandsAlone(entries_[item]);
         const Body& b = bodies_[item & ~kBodyItem];
@@ -745,6 +777,7 @@ private:
         }
         Body& b = bodies_[index];
         b.members.push_back(slot);
+        b.soldiersFoundAt = kNotFound;
         entries_[slot].body = index;
         if (b.spread) Unfiled(slot);
         Touch(index);
@@ -754,6 +787,7 @@ private:
         Entry& e = entries_[slot];
         Body& b = bodies_[e.body];
         b.members.erase(std::find(b.members.begin(), b.members.end(), slot));
+        b.soldiersFoundAt = kNotFound;
         if (b.members.empty()) {
             b.used = false;
             bodyOf_.Erase(b.key);
@@ -811,10 +845,13 @@ private:
         if (gathered_ && (box != e.box || c.isTrigger != e.trigger || MeetsLastGather(e.mn, e.mx) || MeetsLastGather(mn, mx)) &&
             !(SameBits(mn, e.mn) && SameBits(mx, e.mx) && box == e.box && c.isTrigger == e.trigger))
             Changed();
+        if (box && !e.box && e.filing.moving) ++moving_.boxes;  // a moving shape that became a box
         e.mn = mn;
         e.mx = mx;
         e.box = box;
-        e.capsule = c.shape == ColliderShape::Capsule;
+        const bool capsule = c.shape == ColliderShape::Capsule;
+        if ((capsule != e.capsule || c.isTrigger != e.trigger) && e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
+        e.capsule = capsule;
         if (!e.box) {
             e.up = UprightAt(c, w);
             if (c.shape == ColliderShape::Capsule)
@@ -944,6 +981,7 @@ private:
         loose_.clear();
         for (std::uint32_t item : moving_.list) FilingOf(item).moving = false;
         moving_.list.clear();
+        moving_.boxes = 0;
         global_.clear();
 
         filed_.clear();
@@ -1018,7 +1056,11 @@ private:
                                       return true;
                                   }),
                    list.end());
-        for (std::uint32_t item : list) SetFiling(item);
+        moving_.boxes = 0;
+        for (std::uint32_t item : list) {
+            SetFiling(item);
+            moving_.boxes += IsBox(item);
+        }
         if (!FileMovingLayer()) FileAll();
     }
 

@@ -248,6 +248,17 @@ TEST_F(CollisionWorldTest, TheCoverInTheWayIsTheNearestHitWhenThatIsABox) {
     }
     EXPECT_GT(boxes, 10);  // the yard gives both kinds of nearest hit
     EXPECT_GT(bodies, 10);
+
+    // A crate on the move, frame after frame (looked at every frame, as a fight would), into the way of
+    // a ray that met nothing.
+    GameObject* cart = Box(Vec3{-30, 1, -30}, Vec3{1, 2, 1}, "Cart");
+    const Vec3 from{-10, 0.9f, -20}, dir{0, 0, -1};
+    for (int frame = 0; frame <= 20; ++frame) {
+        cart->setPosition(Vec3{-30.0f + static_cast<float>(frame), 1, -30});
+        Frames(1);
+        Collider* cover = kit::CoverInTheWay(from, dir, 30.0f, nullptr);
+        EXPECT_EQ(cover ? cover->gameObject() : nullptr, frame == 20 ? cart : nullptr) << "frame " << frame;
+    }
 }
 
 TEST_F(CollisionWorldTest, AWalkerIsNotPushedByItsOwnPartsButIsByAnothers) {
