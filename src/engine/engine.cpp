@@ -65,9 +65,9 @@ void StartPass() {
 
 void UpdatePass() {
     auto& st = S();
-    std::size_t n = st.components.size();
+    std::size_t n = st.updaters.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = st.components[i];
+        Component* c = st.updaters[i];
         if (!c || !c->started() || !c->enabled()) continue;
         if (!c->gameObject()->activeInHierarchy()) continue;
         c->Update();
@@ -150,9 +150,10 @@ State& S() {
     return state;
 }
 
-void RegisterComponent(Component* c) {
+void RegisterComponent(Component* c, bool updates) {
     auto& st = S();
     st.components.push_back(c);
+    if (updates) st.updaters.push_back(c);
     st.unawoken.push_back(c);
     st.awakeDue = true;
 }
@@ -482,6 +483,7 @@ void Engine::Shutdown() {
     internal::DestroySceneObjects(false);
     internal::DestroyAllSequences();
     st.components.clear();
+    st.updaters.clear();
     st.unawoken.clear();
     st.unstarted.clear();
     st.fading.clear();

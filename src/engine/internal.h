@@ -52,6 +52,9 @@ struct EngineAccess {
 
 namespace hm::engine::internal {
 
+// How many of the latest sounds started the engine keeps for Audio::recent.
+inline constexpr std::size_t kRecentSounds = 256;
+
 // One timed sequence under the scheduler.
 struct Sequence {
     enum class State { Running, WaitSeconds, WaitFrame, Done };
@@ -107,6 +110,7 @@ struct State {
     // Components in creation order (null entries are compacted at the end of the frame), those not yet
     // awoken, and those awoken but not yet started.
     std::vector<Component*> components;
+    std::vector<Component*> updaters;  // those of classes with an Update of their own, in creation order
     std::vector<Component*> unawoken;
     bool awakeDue = false;  // a component was added or an object shown since the last full awake pass
     std::vector<Component*> unstarted;
@@ -143,7 +147,7 @@ struct State {
     // Audio.
     bool audioPaused = false;
     float volumes[3] = {1.0f, 1.0f, 1.0f};  // by Audio::Channel
-    std::vector<Audio::PlayedSound> recentSounds;
+    std::vector<Audio::PlayedSound> recentSounds;  // the last kRecentSounds at most (room for all kept)
     std::uint64_t playedCount = 0;
 
     // Device.
@@ -163,7 +167,7 @@ struct State {
 State& S();
 
 // Objects.
-void RegisterComponent(Component* c);
+void RegisterComponent(Component* c, bool updates);
 void OnShownChanged(GameObject* o, bool wasShown);
 void AwakePass(GameObject* subtree);  // awakes shown components not yet awoken (all of them, or a subtree's)
 bool IsInSubtree(const GameObject* o, const GameObject* root);

@@ -97,20 +97,26 @@ struct RotationMemo {
         return (h ^ (h >> 15)) % kSize;
     }
     const Mat3& Get(const Vec3& e) {
+        // The parts of one body ask for their parent's rotation one after another.
+        if (std::memcmp(&last->euler, &e, sizeof(Vec3)) == 0 && last->used) return last->rot;
         Entry& en = entries[Slot(e)];
         if (!en.used || std::memcmp(&en.euler, &e, sizeof(Vec3)) != 0) {
             en.euler = e;
             en.rot = ComputeRotation(e);
             en.used = true;
         }
+        last = &en;
         return en.rot;
     }
+    Entry* last = &entries[0];
 };
 
 RotationMemo g_rotations;
+const Mat3 kIdentity;
 
-Mat3 RotationFromEuler(const Vec3& e) {
-    if (e.x == 0.0f && e.y == 0.0f && e.z == 0.0f) return Mat3{};
+// The rotation of Euler angles; the reference holds only until the next call (a table slot may change).
+const Mat3& RotationFromEuler(const Vec3& e) {
+    if (e.x == 0.0f && e.y == 0.0f && e.z == 0.0f) return kIdentity;
     return g_rotations.Get(e);
 }
 
@@ -187,7 +193,8 @@ Vec3 WorldOrigin(const GameObject* o) {
             t += p->localPosition;
             continue;
         }
-        t = LocalLinear(p) * t + p->localPosition;
+        // LocalLinear without the copy when the parent is not scaled (most are only turned).
+        t = (IsUnitScale(p->localScale) ? RotationFromEuler(p->localEulerAngles) * t : LocalLinear(p) * t) + p->localPosition;
     }
     return t;
 }
@@ -245,12 +252,13 @@ GameObject::~GameObject() {
     children_.clear();
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {
     Component* raw = c.get();
     EngineAccess::SetOwner(raw, this);
     EngineAccess::SetOrder(raw, engine::internal::S().nextComponentOrder++);
     components_.push_back(std::move(c));
-    engine::internal::RegisterComponent(raw);
+    ++componentsAdded_;
+    engine::internal::RegisterComponent(raw, updates);
 }
 
 bool GameObject::WorkOutShown() const {

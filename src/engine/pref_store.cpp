@@ -833,6 +833,7 @@ struct PrefStore::Impl {
     }
 
     void Reset() {
+        if (!values.empty()) ++changes;  // what was stored is gone
         values.clear();
         unreadable.clear();
         pending.clear();
@@ -909,6 +910,7 @@ bool PrefStore::Open(const std::filesystem::path& dir) {
     if (!bad.empty() && s.db) s.KeepCopyAndRemove(bad);
 
     s.values = std::move(loaded);
+    if (!s.values.empty()) ++s.changes;  // what is stored now came from the file
     s.mirror = s.values;
     s.StartWriter();
     return fromStored;

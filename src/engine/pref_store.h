@@ -63,7 +63,7 @@ public:
     // thread's). The writing itself runs on the writer's own timer.
     void MaybeFlush();
     // Statistics for tests and benchmarks.
-    std::uint64_t changeCount() const;   // sets and deletes that changed a value
+    std::uint64_t changeCount() const;   // sets, deletes and openings that changed a value
     std::uint64_t flushCount() const;    // transactions written
 
 private:

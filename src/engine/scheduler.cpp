@@ -181,6 +181,7 @@ void ForgetComponents(const std::vector<Component*>& sortedDying) {
         if (seq.handle && dying(seq.owner)) EndSequence(seq);
     auto drop = [&](std::vector<Component*>& v) { v.erase(std::remove_if(v.begin(), v.end(), dying), v.end()); };
     drop(st.components);
+    drop(st.updaters);
     drop(st.unawoken);
     drop(st.unstarted);
     st.fading.erase(std::remove_if(st.fading.begin(), st.fading.end(), [&](Image* img) { return dying(img); }),

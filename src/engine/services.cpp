@@ -268,6 +268,7 @@ void ResetServices() {
     st.audioPaused = false;
     std::fill(std::begin(st.volumes), std::end(st.volumes), 1.0f);
     st.recentSounds.clear();
+    st.recentSounds.reserve(kRecentSounds);  // a fight's sounds never make the list grow mid-mission
     st.playedCount = 0;
     st.language = ResolveLanguage(st.config.language);
     st.languageResolved = true;

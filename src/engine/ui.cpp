@@ -154,11 +154,9 @@ void Animator::Play(std::string_view state) {
 
 namespace {
 
-constexpr std::size_t kRecentSounds = 256;
-
 void Record(const std::string& clip, float volume, bool oneShot, bool loop, const Vec3* at = nullptr) {
     auto& st = engine::internal::S();
-    if (st.recentSounds.size() >= kRecentSounds) st.recentSounds.erase(st.recentSounds.begin());
+    if (st.recentSounds.size() >= engine::internal::kRecentSounds) st.recentSounds.erase(st.recentSounds.begin());
     st.recentSounds.push_back(Audio::PlayedSound{clip, volume, oneShot, loop, at != nullptr, at ? *at : Vec3{}});
     ++st.playedCount;
 }

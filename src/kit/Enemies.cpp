@@ -163,13 +163,12 @@ void AI::Update() {
         Vec3 playerEye = target + Vec3{0.0f, 1.5f, 0.0f};
         los = Physics::LineOfSight(eye, playerEye, go, pgo);
         Vec3 waist = me + Vec3{0.0f, kWaistHeight, 0.0f};
-        RaycastHit block;
-        bool blocked = !los && dist > 1e-4f &&
-                       Physics::Raycast(waist, toDir, dist, block, go) && !kit::InSubtree(block.collider->gameObject(), pgo);
-        if (blocked && block.collider->shape == ColliderShape::Box) {
+        // The cover in the way: the nearest thing the ray meets, when that is a box (and not the player's).
+        Collider* cover = !los && dist > 1e-4f ? kit::CoverInTheWay(waist, toDir, dist, go) : nullptr;
+        if (cover && !kit::InSubtree(cover->gameObject(), pgo) && cover->shape == ColliderShape::Box) {
             // Go round the cover by its corner that makes the shortest way to the player.
-            if (!hasWaypoint_ || waypointBox_ != block.collider || Distance(me, waypoint_) < kWaypointReached) {
-                Vec3 mn = block.collider->BoundsMin(), mx = block.collider->BoundsMax();
+            if (!hasWaypoint_ || waypointBox_ != cover || Distance(me, waypoint_) < kWaypointReached) {
+                Vec3 mn = cover->BoundsMin(), mx = cover->BoundsMax();
                 float m = radius + kCornerMargin;
                 const Vec3 corners[4] = {{mn.x - m, 0, mn.z - m}, {mx.x + m, 0, mn.z - m},
                                          {mn.x - m, 0, mx.z + m}, {mx.x + m, 0, mx.z + m}};
@@ -195,7 +194,7 @@ void AI::Update() {
                 }
                 hasWaypoint_ = found;
                 waypoint_ = best;
-                waypointBox_ = block.collider;
+                waypointBox_ = cover;
             }
             if (hasWaypoint_) {
                 Vec3 w{waypoint_.x - me.x, 0.0f, waypoint_.z - me.z};
@@ -212,13 +211,13 @@ void AI::Update() {
 
     // Keep room around the other enemies.
     Vec3 sep;
-    for (Collider* c : kit::CapsulesNear(me, spacing)) {
+    for (Collider* c : kit::SoldiersNear(me, spacing)) {
         GameObject* o = c->gameObject();
-        if (!o || o == go || c->isTrigger || c->shape != ColliderShape::Capsule) continue;
+        if (o == go) continue;
         const Vec3 at = o->position();
         Vec3 d{me.x - at.x, 0.0f, me.z - at.z};
         float l = d.Length();
-        if (l < spacing && l > 1e-4f && c->Live() && o->GetComponent<AI>()) sep += d / l * ((spacing - l) / spacing);
+        if (l < spacing && l > 1e-4f && c->Live()) sep += d / l * ((spacing - l) / spacing);
     }
     Vec3 move = desired + sep * 1.5f;
     float ml = move.Length();

@@ -45,14 +45,19 @@ inline float YawOf(const Vec3& dir) { return Deg(Atan2(dir.x, dir.z)); }
 // Sets the hit tint on every renderer of an object and its children, to fade out over `seconds`.
 void FlashRenderers(GameObject* obj, float seconds);
 
-// The capsules whose object's origin may lie within `reach` of `p` on the ground plane (and some farther
-// ones), in creation order, in a buffer that the next query of the collision world reuses.
-const std::vector<Collider*>& CapsulesNear(const Vec3& p, float reach);
+// The capsules (triggers excluded) on objects that carry an AI whose object's origin may lie within
+// `reach` of `p` on the ground plane (and some farther ones), in creation order, in a buffer that the next
+// query of the collision world reuses.
+const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach);
 // Pushes a sphere of `radius` at `p` out of the shown, enabled boxes it overlaps, in creation order,
 // bouncing `velocity` off each (a thrown grenade against cover).
 void BounceOffCover(Vec3& p, Vec3& velocity, float radius);
 // Tells the collision world that `o` (and its subtree) moved by a direct write to its local fields.
 void BodyMoved(GameObject& o);
+// The box that Physics::Raycast(origin, direction, maxDistance, hit, ignore) would hit, when the nearest
+// blocking collider on the ray is a box (as last worked out); otherwise nullptr. Cheaper among crowds:
+// the soldiers along the way are looked at only up to the box.
+Collider* CoverInTheWay(const Vec3& origin, const Vec3& direction, float maxDistance, const GameObject* ignore);
 
 // The player's inventory and controller through the main camera's camera rig (nullptr when absent).
 PlayerWeapons* PlayerInventory();

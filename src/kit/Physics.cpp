@@ -5,9 +5,12 @@
 // only at the colliders near it. A shape is worked out once, when the collider first takes part in a
 // query, and again only when its object moves: a move made through the transform calls (setPosition,
 // setEulerAngles, Translate, SetParent) marks the colliders of the moved subtree (the kit's own direct
-// writes tell the world through kit::BodyMoved). A shape that leaves the cells it was filed under, and
-// every new collider, waits in a short list that every query looks at, until the grid is filed again at
-// the next frame (or sooner, when many wait).
+// writes tell the world through kit::BodyMoved). The upright shapes under one top-level object (a
+// soldier's torso, head and limbs) are filed as one body by their bounds together, so that a query that
+// passes beside it or ignores its object tests it once. A shape that leaves the cells it was filed under,
+// and every new collider, waits in a short list that every query looks at, until the next frame files
+// it again (or sooner, when many wait): the grid keeps a still layer, filed in full only when colliders
+// come or many have gone, and a moving layer of whatever has moved since, filed again every frame.
 //
 // Results are those of walking every collider in creation order, exactly: the colliders a query looks at
 // are visited in creation order (ties go to the older collider), and a body pushed farther than the
@@ -21,6 +24,7 @@
 #include <limits>
 
 #include "kit/KitUtil.h"
+#include "platform/fpskit.h"
 #include "platform/timing.h"
 
 namespace hm {
@@ -104,26 +108,36 @@ bool RayBox(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float&
     return true;
 }
 
-// Whether the ray (unit direction) may come within rounding of the bounds before `tMax`: false only when
-// it surely passes beside them or beyond.
-bool RayNearBounds(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float tMax) {
-    constexpr float kRoom = 1e-3f;
-    float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
-    const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
-    const float mna[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, mxa[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
-    for (int i = 0; i < 3; ++i) {
-        if (da[i] == 0.0f) {
-            if (oa[i] < mna[i] || oa[i] > mxa[i]) return false;
-            continue;
-        }
-        float a = (mna[i] - oa[i]) / da[i], b = (mxa[i] - oa[i]) / da[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
+// A ray (unit direction) set up for the quick test that most shapes along its way fail: whether it may
+// come within rounding of their bounds. The room left for rounding is far wider than what the
+// reciprocals of the direction lose, so the test never turns away a shape the exact tests would hit.
+class RayProbe {
+public:
+    RayProbe(const Vec3& o, const Vec3& d) : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z} {
+        for (int i = 0; i < 3; ++i) inv_[i] = d_[i] != 0.0f ? 1.0f / d_[i] : 0.0f;
     }
-    return true;
-}
+    // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`.
+    bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
+        constexpr float kRoom = 1e-3f;
+        float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
+        const float lo[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, hi[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
+        for (int i = 0; i < 3; ++i) {
+            if (d_[i] == 0.0f) {
+                if (o_[i] < lo[i] || o_[i] > hi[i]) return false;
+                continue;
+            }
+            float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+
+private:
+    float o_[3], d_[3], inv_[3];
+};
 
 bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& tHit) {
     Vec3 m = o - c;
@@ -245,22 +259,57 @@ private:
 
 class PhysicsWorld {
 public:
+    // Where an item of the grid (a collider standing alone, or a body) is filed.
+    struct Filing {
+        float x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // the rectangle it is filed under
+        bool loose = false;                      // outside that rectangle, or not filed yet: on the loose list
+        bool moving = false;                     // filed with the moving items (refiled every frame)
+    };
+
     // A collider's world shape as last worked out, and where the grid files it.
     struct Entry {
-        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
-        std::uint64_t order = 0;       // creation order
+        std::uint64_t stamp = 0;       // the last gather or ray that took it
         Vec3 mn, mx;                   // world bounds
-        Upright up{};                  // sphere, capsule
         bool box = false;
+        bool capsule = false;
         bool trigger = false;
         bool dirty = false;            // listed for working out again
-        bool loose = false;            // outside the cells it is filed under: on the loose list
-        float fx0 = 0, fz0 = 0, fx1 = -1, fz1 = -1;  // the rectangle it is filed under
-        std::uint64_t stamp = 0;       // the last gather that took it
+        Upright up{};                  // sphere, capsule
+        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
+        std::uint64_t order = 0;       // creation order
+        Filing filing;                 // while it stands alone (not one of a body's)
         const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
         std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
+        std::uint32_t body = kNone;         // the body it belongs to (an upright shape), if any
+        // Whether the collider's object carries an AI, as found when `aiCheckedAt` components had been
+        // added to objects (the answer holds while no other has been; an object only ever gains them).
+        std::uint64_t aiCheckedAt = ~std::uint64_t{0};
+        bool carriesAI = false;
     };
+
+    // The upright shapes under one top-level object (a soldier's torso, head and limbs; the player), filed
+    // and looked at as one by their common bounds, so that a query passing beside the body, or ignoring
+    // its object, costs one test for all of them. A body that grows too wide or too many stops being one:
+    // its shapes are filed on their own.
+    struct Body {
+        Vec3 mn, mx;                      // the members' bounds together
+        std::uint64_t stamp = 0;          // the last gather or ray that looked at it
+        const GameObject* key = nullptr;  // the top-level object of its shapes
+        bool used = false;                // a freed record waits for the next full filing to be taken again
+        bool spread = false;
+        bool touched = false;             // listed for its bounds to be worked out again
+        Filing filing;
+        std::vector<std::uint32_t> members;
+        // Its members that are soldiers' capsules (as SoldiersNear takes them), found when
+        // `soldiersFoundAt` components had been added to objects (~0: to be found again).
+        std::vector<std::uint32_t> soldiers;
+        std::uint64_t soldiersFoundAt = kNotFound;
+    };
+    static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
+
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kBodyItem = 0x80000000u;  // an item number with this bit names a body
+    static constexpr std::uint32_t kTakenOut = 0xFFFFFFFFu;   // an item taken out of the still layer
 
     static PhysicsWorld& Get() {
         static PhysicsWorld world;
@@ -288,6 +337,7 @@ public:
         e.order = ++lastOrder_;
         MarkDirty(slot);
         MakeLoose(slot);
+        refileAll_ = true;  // a new shape is most likely one of many (a scene being built): file them all
         Changed();
     }
 
@@ -298,7 +348,9 @@ public:
         if (e.trigger) triggers_.erase(std::find(triggers_.begin(), triggers_.end(), slot));
         if (e.owner) Unlist(slot);
         e.collider = nullptr;
+        if (e.body != kNone) LeaveBody(slot);
         goneSlots_.push_back(slot);
+        if (goneSlots_.size() > kGoneLimit + entries_.size() / 8) refileAll_ = true;
         lastMoved_ = nullptr;
         Changed();
     }
@@ -321,85 +373,138 @@ public:
     // Brings every shape up to date; called at the start of each query. Those of `passedOver` and its
     // subtree may wait, for the looks of its own move that pass over them anyway.
     void Sync(const GameObject* passedOver = nullptr) {
-        lastMoved_ = nullptr;
+        // The body passed over stays marked while every shape of its subtree waits, so that moving it
+        // again before the next full look marks nothing twice.
+        bool keepMark = passedOver && lastMoved_ == passedOver;
         std::size_t waiting = 0;
         for (std::uint32_t slot : dirty_) {
             const Entry& e = entries_[slot];
             if (!e.collider) continue;
-            if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) dirty_[waiting++] = slot;
-            else Refresh(slot);
+            if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) {
+                dirty_[waiting++] = slot;
+                continue;
+            }
+            if (keepMark && !e.owner && kit::InSubtree(e.collider->gameObject(), passedOver)) keepMark = false;
+            Refresh(slot);
         }
         dirty_.resize(waiting);
+        lastMoved_ = keepMark ? passedOver : nullptr;
+        FinishBodies();
         const std::int64_t frame = Time::frameCount();
+        bool due = loose_.size() > kLooseLimit;
         if (frame != frame_) {
             frame_ = frame;
-            if (!loose_.empty() || !goneSlots_.empty()) File();
-        } else if (loose_.size() > kLooseLimit) {
-            File();
+            due = !loose_.empty() || refileAll_;
         }
+        if (!due) return;
+        if (refileAll_) FileAll();
+        else FileMoving();
     }
 
-    // Gathers what the walks within `reach` of a point that travels up to `travel` from `p` may need, so
-    // that they find it gathered already (a moving body's several looks along its way).
-    void Prefetch(const Vec3& p, float reach, float travel) {
-        const float r = reach + travel + kSlack + kMargin;
-        Gather(p.x - r, p.z - r, p.x + r, p.z + r, 0, walk_);
+    // Gathers what the walks within `reach` of a point that travels up to `travel` from `p` (and is pushed
+    // a little farther) may need, so that they find it gathered already (a moving body's several looks
+    // along its way), leaving out the body of `skip` (the walks' own). What a wider gather took beyond
+    // that is let go.
+    void Prefetch(const Vec3& p, float reach, float travel, const GameObject* skip) {
+        const float r = reach + travel + 2.0f * kSlack + kMargin;
+        const float x0 = p.x - r, z0 = p.z - r, x1 = p.x + r, z1 = p.z + r;
+        Gather(x0, z0, x1, z1, 0, walk_, skip);
+        if (gathered_ != &walk_ || (x0 == gx0Last_ && z0 == gz0Last_ && x1 == gx1Last_ && z1 == gz1Last_ && skip == gatheredSkip_))
+            return;
+        walk_.erase(std::remove_if(walk_.begin(), walk_.end(),
+                                   [&](std::uint32_t slot) {
+                                       const Entry& e = entries_[slot];
+                                       return e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1 ||
+                                              (skip && e.body != kNone && bodies_[e.body].key == skip);
+                                   }),
+                    walk_.end());
+        SetLastGather(x0, z0, x1, z1, skip);
     }
 
     // Takes, into `out` and in creation order, the colliders created after `after` whose bounds meet the
-    // rectangle [x0, x1] x [z0, z1] of the ground plane (and those whose bounds cannot be compared).
-    void Gather(float x0, float z0, float x1, float z1, std::uint64_t after, std::vector<std::uint32_t>& out) {
+    // rectangle [x0, x1] x [z0, z1] of the ground plane (and those whose bounds cannot be compared), but
+    // for those of the body of the top-level object `skip` (which may be taken all the same).
+    void Gather(float x0, float z0, float x1, float z1, std::uint64_t after, std::vector<std::uint32_t>& out,
+                const GameObject* skip = nullptr) {
         // Nothing has changed since the last gather into `out`, and its rectangle holds this one: what it
         // took is all this one would take, and perhaps more (every look tests what it is given in full).
-        if (after == 0 && &out == gathered_ && x0 >= gx0Last_ && z0 >= gz0Last_ && x1 <= gx1Last_ && z1 <= gz1Last_)
+        if (after == 0 && &out == gathered_ && x0 >= gx0Last_ && z0 >= gz0Last_ && x1 <= gx1Last_ && z1 <= gz1Last_ &&
+            (!gatheredSkip_ || gatheredSkip_ == skip))
             return;
         gathered_ = after == 0 ? &out : nullptr;
-        gx0Last_ = x0;
-        gz0Last_ = z0;
-        gx1Last_ = x1;
-        gz1Last_ = z1;
-        ++stamp_;
+        SetLastGather(x0, z0, x1, z1, skip);
         out.clear();
-        auto take = [&](std::uint32_t slot) {
+        ForEachMeeting(x0, z0, x1, z1, skip, [&](std::uint32_t slot) {
+            if (entries_[slot].order > after) out.push_back(slot);
+        });
+        SortByOrder(out);
+    }
+
+    // Passes once every collider whose bounds meet the rectangle [x0, x1] x [z0, z1] of the ground plane
+    // (and those whose bounds cannot be compared) to `take`, but for those of the body of `skip`.
+    template <class Take>
+    void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
+        ForEachMeeting<false>(x0, z0, x1, z1, skip, take);
+    }
+
+    // The same, with only the soldiers' capsules of each body (`soldiers`: passing over its other
+    // members, which a taker of soldiers turns away).
+    template <bool soldiers, class Take>
+    void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
+        ++stamp_;
+        auto takeEntry = [&](std::uint32_t slot) {
             Entry& e = entries_[slot];
-            if (!e.collider || e.stamp == stamp_ || e.order <= after) return;
+            if (!e.collider || e.stamp == stamp_) return;
             e.stamp = stamp_;
             if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
-            out.push_back(slot);
+            take(slot);
         };
-        int i0, i1, k0, k1;
+        auto takeItem = [&](std::uint32_t item) {
+            if (!(item & kBodyItem)) return takeEntry(item);
+            if (item == kTakenOut) return;
+            Body& b = bodies_[item & ~kBodyItem];
+            if (!b.used || b.spread || b.stamp == stamp_) return;
+            b.stamp = stamp_;
+            if (b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
+            if constexpr (soldiers) {
+                if (b.soldiersFoundAt != GameObject::ComponentsAdded()) FindSoldiers(b);
+                for (std::uint32_t slot : b.soldiers) takeEntry(slot);
+            } else {
+                for (std::uint32_t slot : b.members) takeEntry(slot);
+            }
+        };
         if (!(std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1))) {
-            for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) take(slot);  // a broken place meets anything
-        } else {
-            for (std::uint32_t slot : global_) take(slot);
-            for (std::uint32_t slot : loose_) take(slot);
+            for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) takeEntry(slot);  // a broken place meets anything
+            return;
         }
-        if (std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1) &&
-            CellRange(x0, z0, x1, z1, i0, i1, k0, k1)) {
-            for (int k = k0; k <= k1; ++k) {
-                for (int i = i0; i <= i1; ++i) {
-                    const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                    for (std::uint32_t n = cellStart_[cell]; n < cellStart_[cell + 1]; ++n) take(cellItems_[n]);
-                }
+        for (std::uint32_t item : global_) takeItem(item);
+        for (std::uint32_t item : loose_) takeItem(item);
+        int i0, i1, k0, k1;
+        if (!CellRange(x0, z0, x1, z1, i0, i1, k0, k1)) return;
+        for (int k = k0; k <= k1; ++k) {
+            for (int i = i0; i <= i1; ++i) {
+                const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
+                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n) takeItem(still_.items[n]);
+                for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
             }
         }
-        SortByOrder(out);
     }
 
     // Visits in creation order every collider that may come within `reach` of the point `p` on the ground
     // plane, where the visit may move `p`: once it strays from where the colliders were gathered, those
     // around its new place (created after the one visited last) are gathered and the walk goes on there.
+    // The body of `skip` (a top-level object: the walker's own) may be passed over.
     template <class Visit>
-    void WalkNear(Vec3& p, float reach, Visit&& visit) {
+    void WalkNear(Vec3& p, float reach, const GameObject* skip, Visit&& visit) {
         Vec3 anchor = p;
         const float r = reach + kSlack + kMargin;
-        Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, 0, walk_);
+        Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, 0, walk_, skip);
         for (std::size_t i = 0; i < walk_.size();) {
             const std::uint32_t slot = walk_[i++];
             visit(entries_[slot]);
             if (!(std::fabs(p.x - anchor.x) <= kSlack && std::fabs(p.z - anchor.z) <= kSlack)) {
                 anchor = p;
-                Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, entries_[slot].order, walk_);
+                Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, entries_[slot].order, walk_, skip);
                 i = 0;
             }
         }
@@ -415,33 +520,81 @@ public:
         return near_;
     }
 
+    // The upright capsules (triggers excluded) on objects that carry an AI among the colliders a gather
+    // around `p` within `reach` takes, as colliders (a buffer the next call reuses).
+    const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
+        Sync();
+        const float r = reach + kMargin;
+        soldiers_.clear();
+        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
+            if (IsSoldier(entries_[slot])) soldiers_.push_back(slot);
+        });
+        SortByOrder(soldiers_);
+        near_.clear();
+        for (std::uint32_t slot : soldiers_) near_.push_back(entries_[slot].collider);
+        return near_;
+    }
+
+    // Whether a collider is an upright capsule (not a trigger) on an object that carries an AI, the
+    // collider's fields as read when its shape was last worked out.
+    static bool IsSoldier(Entry& e) {
+        if (e.trigger || !e.capsule) return false;
+        if (e.aiCheckedAt != GameObject::ComponentsAdded()) {
+            e.aiCheckedAt = GameObject::ComponentsAdded();
+            const GameObject* o = e.collider->gameObject();
+            e.carriesAI = o && o->GetComponent<AI>() != nullptr;
+        }
+        return e.carriesAI;
+    }
+
+    void FindSoldiers(Body& b) {
+        b.soldiers.clear();
+        for (std::uint32_t slot : b.members)
+            if (IsSoldier(entries_[slot])) b.soldiers.push_back(slot);
+        b.soldiersFoundAt = GameObject::ComponentsAdded();
+    }
+
     // The largest horizontal offset of a capsule's centre from its object's origin.
     float capsuleOffset() const { return capsuleOffset_; }
 
     // Passes every collider that a ray from `o` along the unit direction `d` may meet within `length` to
     // `test`, the loose and unfiled ones first, then the grid's cells in the order the ray crosses them;
-    // `test(slot, tCell)` returns false to stop (tCell: where the ray enters the cell being visited).
-    template <class Test>
-    void AlongRay(const Vec3& o, const Vec3& d, float length, Test&& test) {
+    // `test(slot, tCell)` returns false to stop (tCell: where the ray enters the cell being visited). A
+    // body's colliders are passed only when `bodies` are wanted and `look(body)` says the ray may meet
+    // one of them.
+    template <class Look, class Test>
+    void AlongRay(const Vec3& o, const Vec3& d, float length, bool bodies, Look&& look, Test&& test) {
         ++stamp_;
-        auto visit = [&](std::uint32_t slot, float tCell) {
+        auto visitEntry = [&](std::uint32_t slot, float tCell) {
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return true;
             e.stamp = stamp_;
             return test(slot, tCell);
         };
+        auto visit = [&](std::uint32_t item, float tCell) {
+            if (!(item & kBodyItem)) return visitEntry(item, tCell);
+            if (!bodies || item == kTakenOut) return true;
+            Body& b = bodies_[item & ~kBodyItem];
+            if (!b.used || b.spread || b.stamp == stamp_) return true;
+            b.stamp = stamp_;
+            if (!look(static_cast<const Body&>(b))) return true;
+            for (std::uint32_t slot : b.members)
+                if (!visitEntry(slot, tCell)) return false;
+            return true;
+        };
         const bool bounded = std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z) && std::isfinite(d.x) &&
                              std::isfinite(d.y) && std::isfinite(d.z) && length < kFarRay;
         if (!bounded) {  // an unbounded or broken ray: every collider
             for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
-                if (!visit(slot, 0.0f)) return;
+                if (!visitEntry(slot, 0.0f)) return;
             return;
         }
-        for (std::uint32_t slot : global_)
-            if (!visit(slot, 0.0f)) return;
-        for (std::uint32_t slot : loose_)
-            if (!visit(slot, 0.0f)) return;
+        for (std::uint32_t item : global_)
+            if (!visit(item, 0.0f)) return;
+        for (std::uint32_t item : loose_)
+            if (!visit(item, 0.0f)) return;
         // The part of the ray over the grid.
+        if (nx_ == 0) return;
         float t0 = 0.0f, t1 = length;
         if (!ClipAxis(o.x, d.x, gx0_, gx0_ + cell_ * static_cast<float>(nx_), t0, t1) ||
             !ClipAxis(o.z, d.z, gz0_, gz0_ + cell_ * static_cast<float>(nz_), t0, t1))
@@ -458,8 +611,11 @@ public:
         float tCell = t0;
         for (;;) {
             const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-            for (std::uint32_t n = cellStart_[cell]; n < cellStart_[cell + 1]; ++n)
-                if (!visit(cellItems_[n], tCell)) return;
+            for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
+                if (!visit(still_.items[n], tCell)) return;
+            if (bodies || moving_.boxes > 0)
+                for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
+                    if (!visit(moving_.nodes[n].item, tCell)) return;
             if (nextX < nextZ) {
                 tCell = nextX;
                 nextX += dtX;
@@ -485,18 +641,73 @@ private:
     static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
     static constexpr int kMaxCells = 256;         // per side of the grid
     static constexpr std::size_t kLooseLimit = 16;
+    static constexpr std::size_t kGoneLimit = 64;       // gone colliders whose slots wait for a full filing
+    static constexpr std::size_t kOccupantRoom = 64;    // bodies a trigger holds before its list grows
+    static constexpr std::size_t kBodyMembers = 16;     // a body with more shapes files them on their own
+    static constexpr float kBodySpan = 4.0f;            // and one wider than this across
     static constexpr float kFarRay = 1e6f;
+
+    // One layer of the grid: cell c's items are items[start[c] .. start[c + 1]).
+    struct Layer {
+        std::vector<std::uint32_t> start{0}, items, fill;
+    };
+    // The moving items, listed from each cell they are filed under (the cells in use are noted, so that
+    // filing them again costs what they cover, not the whole grid).
+    struct MovingLayer {
+        struct Node {
+            std::uint32_t item;
+            std::int32_t next;  // the cell's next node, or -1
+        };
+        std::vector<std::uint32_t> list;  // every item filed with the moving ones
+        std::vector<std::int32_t> head;   // by cell: its first node, or -1
+        std::vector<Node> nodes;
+        std::vector<std::uint32_t> used;  // the cells with nodes
+        std::size_t boxes = 0;            // how many of its items are boxes (none: a look for boxes skips it)
+    };
 
     PhysicsWorld() { GameObject::SetMoveListener(&PhysicsWorld::Moved); }
 
     // Whatever was gathered may be out of date.
     void Changed() { gathered_ = nullptr; }
 
+    void SetLastGather(float x0, float z0, float x1, float z1, const GameObject* skip) {
+        gx0Last_ = x0;
+        gz0Last_ = z0;
+        gx1Last_ = x1;
+        gz1Last_ = z1;
+        gatheredSkip_ = skip;
+    }
+
     bool MeetsLastGather(const Vec3& mn, const Vec3& mx) const {
         return !(mx.x < gx0Last_ || mn.x > gx1Last_ || mx.z < gz0Last_ || mn.z > gz1Last_);
     }
 
     static bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+    // An item's filing, bounds, and whether the grid files it (a collider of a whole body does not).
+    Filing& FilingOf(std::uint32_t item) {
+        return item & kBodyItem ? bodies_[item & ~kBodyItem].filing : entries_[item].filing;
+    }
+    bool StandsAlone(const Entry& e) const { return e.body == kNone || bodies_[e.body].spread; }
+    bool IsBox(std::uint32_t item) const { return !(item & kBodyItem) && entries_[item].box; }
+    bool Fileable(std::uint32_t item) const {
+        if (!(item & kBodyItem)) return entries_[item].collider && StandsAlone(entries_[item]);
+        const Body& b = bodies_[item & ~kBodyItem];
+        return b.used && !b.spread;
+    }
+    void BoundsOf(std::uint32_t item, Vec3& mn, Vec3& mx, bool& upright) const {
+        if (item & kBodyItem) {
+            const Body& b = bodies_[item & ~kBodyItem];
+            mn = b.mn;
+            mx = b.mx;
+            upright = true;
+        } else {
+            const Entry& e = entries_[item];
+            mn = e.mn;
+            mx = e.mx;
+            upright = !e.box;
+        }
+    }
 
     void Unlist(std::uint32_t slot) {
         Entry& e = entries_[slot];
@@ -520,17 +731,101 @@ private:
         dirty_.push_back(slot);
     }
 
-    void MakeLoose(std::uint32_t slot) {
+    void MakeLoose(std::uint32_t item) {
+        Filing& f = FilingOf(item);
+        if (f.loose) return;
+        f.loose = true;
+        loose_.push_back(item);
+    }
+
+    // A collider that stands alone from now on: not filed anywhere yet.
+    void Unfiled(std::uint32_t slot) {
+        entries_[slot].filing.x0 = entries_[slot].filing.z0 = 0.0f;
+        entries_[slot].filing.x1 = entries_[slot].filing.z1 = -1.0f;
+        MakeLoose(slot);
+    }
+
+    void Touch(std::uint32_t body) {
+        Body& b = bodies_[body];
+        if (b.touched) return;
+        b.touched = true;
+        touched_.push_back(body);
+    }
+
+    void JoinBody(std::uint32_t slot, const GameObject* key) {
+        std::uint32_t index;
+        bool added = false;
+        std::uint32_t& listed = bodyOf_.Emplace(key, 0, added);
+        if (added) {
+            if (!freeBodies_.empty()) {
+                index = freeBodies_.back();
+                freeBodies_.pop_back();
+            } else {
+                index = static_cast<std::uint32_t>(bodies_.size());
+                bodies_.emplace_back();
+            }
+            listed = index;
+            Body& b = bodies_[index];
+            b.key = key;
+            b.members.clear();
+            b.used = true;
+            b.spread = false;
+            b.filing = Filing{};
+            MakeLoose(index | kBodyItem);
+        } else {
+            index = listed;
+        }
+        Body& b = bodies_[index];
+        b.members.push_back(slot);
+        b.soldiersFoundAt = kNotFound;
+        entries_[slot].body = index;
+        if (b.spread) Unfiled(slot);
+        Touch(index);
+    }
+
+    void LeaveBody(std::uint32_t slot) {
         Entry& e = entries_[slot];
-        if (e.loose) return;
-        e.loose = true;
-        loose_.push_back(slot);
+        Body& b = bodies_[e.body];
+        b.members.erase(std::find(b.members.begin(), b.members.end(), slot));
+        b.soldiersFoundAt = kNotFound;
+        if (b.members.empty()) {
+            b.used = false;
+            bodyOf_.Erase(b.key);
+            goneBodies_.push_back(e.body);
+        }
+        const bool wasAlone = b.spread;
+        e.body = kNone;
+        if (!wasAlone && e.collider) Unfiled(slot);
+    }
+
+    // The bodies whose shapes were worked out again: their bounds together, and whether they still fit
+    // their filed rectangle (or are one no longer).
+    void FinishBodies() {
+        for (std::uint32_t index : touched_) {
+            Body& b = bodies_[index];
+            b.touched = false;
+            if (!b.used || b.spread) continue;
+            b.mn = entries_[b.members[0]].mn;
+            b.mx = entries_[b.members[0]].mx;
+            for (std::uint32_t slot : b.members) {
+                const Entry& e = entries_[slot];
+                b.mn = Vec3{std::min(b.mn.x, e.mn.x), std::min(b.mn.y, e.mn.y), std::min(b.mn.z, e.mn.z)};
+                b.mx = Vec3{std::max(b.mx.x, e.mx.x), std::max(b.mx.y, e.mx.y), std::max(b.mx.z, e.mx.z)};
+            }
+            if (b.members.size() > kBodyMembers || !(b.mx.x - b.mn.x <= kBodySpan && b.mx.z - b.mn.z <= kBodySpan)) {
+                b.spread = true;
+                for (std::uint32_t slot : b.members) Unfiled(slot);
+            } else if (!(b.mn.x >= b.filing.x0 && b.mx.x <= b.filing.x1 && b.mn.z >= b.filing.z0 && b.mx.z <= b.filing.z1)) {
+                MakeLoose(index | kBodyItem);
+            }
+        }
+        touched_.clear();
     }
 
     void Refresh(std::uint32_t slot) {
         Entry& e = entries_[slot];
         e.dirty = false;
-        const Collider& c = *e.collider;
+        Collider& c = *e.collider;
         if (e.owner != c.gameObject()) {  // listed under its object from its first shape on
             if (e.owner) Unlist(slot);
             if ((e.owner = c.gameObject())) {
@@ -550,9 +845,13 @@ private:
         if (gathered_ && (box != e.box || c.isTrigger != e.trigger || MeetsLastGather(e.mn, e.mx) || MeetsLastGather(mn, mx)) &&
             !(SameBits(mn, e.mn) && SameBits(mx, e.mx) && box == e.box && c.isTrigger == e.trigger))
             Changed();
+        if (box && !e.box && e.filing.moving) ++moving_.boxes;  // a moving shape that became a box
         e.mn = mn;
         e.mx = mx;
         e.box = box;
+        const bool capsule = c.shape == ColliderShape::Capsule;
+        if ((capsule != e.capsule || c.isTrigger != e.trigger) && e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
+        e.capsule = capsule;
         if (!e.box) {
             e.up = UprightAt(c, w);
             if (c.shape == ColliderShape::Capsule)
@@ -561,6 +860,7 @@ private:
         if (e.trigger != c.isTrigger) {
             e.trigger = c.isTrigger;
             if (e.trigger) {
+                c.occupants.reserve(kOccupantRoom);
                 auto at = std::upper_bound(triggers_.begin(), triggers_.end(), e.order,
                                            [&](std::uint64_t order, std::uint32_t s) { return order < entries_[s].order; });
                 triggers_.insert(at, slot);
@@ -568,7 +868,14 @@ private:
                 triggers_.erase(std::find(triggers_.begin(), triggers_.end(), slot));
             }
         }
-        if (!(e.mn.x >= e.fx0 && e.mx.x <= e.fx1 && e.mn.z >= e.fz0 && e.mx.z <= e.fz1)) MakeLoose(slot);
+        // An upright shape belongs to the body of its top-level object.
+        const GameObject* key = e.box ? nullptr : e.owner;
+        while (key && key->parent()) key = key->parent();
+        if (e.body != kNone && bodies_[e.body].key != key) LeaveBody(slot);
+        if (key && e.body == kNone) JoinBody(slot, key);
+        else if (e.body != kNone) Touch(e.body);
+        if (StandsAlone(e) && !(e.mn.x >= e.filing.x0 && e.mx.x <= e.filing.x1 && e.mn.z >= e.filing.z0 && e.mx.z <= e.filing.z1))
+            MakeLoose(slot);
     }
 
     bool CellRange(float x0, float z0, float x1, float z1, int& i0, int& i1, int& k0, int& k1) const {
@@ -576,10 +883,11 @@ private:
         const float inv = 1.0f / cell_;
         const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
         if (!(x1 >= gx0_ && x0 <= gx1 && z1 >= gz0_ && z0 <= gz1)) return false;
-        i0 = std::clamp(static_cast<int>(std::floor((x0 - gx0_) * inv)), 0, nx_ - 1);
-        i1 = std::clamp(static_cast<int>(std::floor((x1 - gx0_) * inv)), 0, nx_ - 1);
-        k0 = std::clamp(static_cast<int>(std::floor((z0 - gz0_) * inv)), 0, nz_ - 1);
-        k1 = std::clamp(static_cast<int>(std::floor((z1 - gz0_) * inv)), 0, nz_ - 1);
+        // Truncation, not floor: they differ only below 0, which the clamp takes to cell 0 either way.
+        i0 = std::clamp(static_cast<int>((x0 - gx0_) * inv), 0, nx_ - 1);
+        i1 = std::clamp(static_cast<int>((x1 - gx0_) * inv), 0, nx_ - 1);
+        k0 = std::clamp(static_cast<int>((z0 - gz0_) * inv), 0, nz_ - 1);
+        k1 = std::clamp(static_cast<int>((z1 - gz0_) * inv), 0, nz_ - 1);
         return true;
     }
 
@@ -593,45 +901,110 @@ private:
         return t0 <= t1;
     }
 
+    // Room for `n` items, and as many again when the buffer must grow: a crowd that spreads over more
+    // cells does not make the grid's buffers grow frame after frame.
+    static void Reserve(std::vector<std::uint32_t>& v, std::size_t n) {
+        if (v.capacity() < n) v.reserve(2 * n);
+    }
+
     void SortByOrder(std::vector<std::uint32_t>& slots) const {
         std::sort(slots.begin(), slots.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return entries_[a].order < entries_[b].order; });
     }
 
-    // Files every shape in the grid again (its bounds and cell size chosen from the shapes).
-    void File() {
-        Changed();
-        for (std::uint32_t slot : goneSlots_) freeSlots_.push_back(slot);
-        goneSlots_.clear();
-        for (std::uint32_t slot : loose_) entries_[slot].loose = false;
-        loose_.clear();
-        global_.clear();
+    // The rectangle an item is filed under: its bounds, with room for a moving shape.
+    void SetFiling(std::uint32_t item) {
+        Vec3 mn, mx;
+        bool upright = false;
+        BoundsOf(item, mn, mx, upright);
+        Filing& f = FilingOf(item);
+        const float room = (upright ? kFileRoom : 0.0f) + kMargin;
+        f.x0 = mn.x - room;
+        f.z0 = mn.z - room;
+        f.x1 = mx.x + room;
+        f.z1 = mx.z + room;
+    }
 
-        // Each shape's rectangle, and the grid's bounds over those it may file.
-        auto unfile = [&](std::uint32_t slot) {
-            Entry& e = entries_[slot];
-            global_.push_back(slot);
-            // Never outside its rectangle: it stays looked at by every query.
-            e.fx0 = e.fz0 = -std::numeric_limits<float>::infinity();
-            e.fx1 = e.fz1 = std::numeric_limits<float>::infinity();
-        };
-        float bx0 = std::numeric_limits<float>::infinity(), bz0 = bx0, bx1 = -bx0, bz1 = -bx0;
-        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-            Entry& e = entries_[slot];
-            if (!e.collider) continue;
-            const float room = (e.box ? 0.0f : kFileRoom) + kMargin;
-            e.fx0 = e.mn.x - room;
-            e.fz0 = e.mn.z - room;
-            e.fx1 = e.mx.x + room;
-            e.fz1 = e.mx.z + room;
-            if (!(e.fx1 - e.fx0 <= kBoundsSize && e.fz1 - e.fz0 <= kBoundsSize)) {  // huge, or not a number
-                unfile(slot);
+    // Whether a filed rectangle is too wide for the grid (or not a number): such items are looked at by
+    // every query instead.
+    static bool TooWide(const Filing& f) { return !(f.x1 - f.x0 <= kBoundsSize && f.z1 - f.z0 <= kBoundsSize); }
+
+    // Files the items in the still layer's cells (a counting sort); one over too many cells goes on the
+    // list looked at by every query instead.
+    void FileStillLayer(const std::vector<std::uint32_t>& items) {
+        Layer& layer = still_;
+        const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+        Reserve(layer.start, cells + 1);
+        Reserve(layer.fill, cells);
+        layer.start.assign(cells + 1, 0);
+        for (std::uint32_t item : items) {
+            Filing& f = FilingOf(item);
+            int i0, i1, k0, k1;
+            if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) continue;
+            if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells) {
+                global_.push_back(item);
+                // Never outside its rectangle: it stays looked at by every query.
+                f.x0 = f.z0 = -std::numeric_limits<float>::infinity();
+                f.x1 = f.z1 = std::numeric_limits<float>::infinity();
                 continue;
             }
-            bx0 = std::min(bx0, e.fx0);
-            bz0 = std::min(bz0, e.fz0);
-            bx1 = std::max(bx1, e.fx1);
-            bz1 = std::max(bz1, e.fz1);
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) ++layer.start[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i) + 1];
+        }
+        for (std::size_t cell = 0; cell < cells; ++cell) layer.start[cell + 1] += layer.start[cell];
+        Reserve(layer.items, layer.start[cells]);
+        layer.items.resize(layer.start[cells]);
+        layer.fill.assign(layer.start.begin(), layer.start.end() - 1);
+        for (std::uint32_t item : items) {
+            const Filing& f = FilingOf(item);
+            int i0, i1, k0, k1;
+            if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) continue;
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) layer.items[layer.fill[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
+        }
+    }
+
+    // Files every item in the grid again (its bounds and cell size chosen from the items), all of them
+    // with the still ones.
+    void FileAll() {
+        Changed();
+        refileAll_ = false;
+        // No gather can take more than every shape: the buffers never grow in a query.
+        walk_.reserve(entries_.size());
+        soldiers_.reserve(entries_.size());
+        near_.reserve(entries_.size());
+        for (std::uint32_t slot : goneSlots_) freeSlots_.push_back(slot);
+        goneSlots_.clear();
+        for (std::uint32_t index : goneBodies_) freeBodies_.push_back(index);
+        goneBodies_.clear();
+        for (std::uint32_t item : loose_) FilingOf(item).loose = false;
+        loose_.clear();
+        for (std::uint32_t item : moving_.list) FilingOf(item).moving = false;
+        moving_.list.clear();
+        moving_.boxes = 0;
+        global_.clear();
+
+        filed_.clear();
+        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
+            if (Fileable(slot)) filed_.push_back(slot);
+        for (std::uint32_t index = 0; index < bodies_.size(); ++index)
+            if (Fileable(index | kBodyItem)) filed_.push_back(index | kBodyItem);
+
+        // Each item's rectangle, and the grid's bounds over those it may file.
+        float bx0 = std::numeric_limits<float>::infinity(), bz0 = bx0, bx1 = -bx0, bz1 = -bx0;
+        for (std::uint32_t item : filed_) {
+            SetFiling(item);
+            Filing& f = FilingOf(item);
+            if (TooWide(f)) {  // huge, or not a number
+                global_.push_back(item);
+                f.x0 = f.z0 = -std::numeric_limits<float>::infinity();
+                f.x1 = f.z1 = std::numeric_limits<float>::infinity();
+                continue;
+            }
+            bx0 = std::min(bx0, f.x0);
+            bz0 = std::min(bz0, f.z0);
+            bx1 = std::max(bx1, f.x1);
+            bz1 = std::max(bz1, f.z1);
         }
         nx_ = nz_ = 0;
         if (bx0 <= bx1) {
@@ -641,58 +1014,114 @@ private:
             nx_ = std::clamp(static_cast<int>(std::ceil((bx1 - bx0) / cell_)), 1, kMaxCells);
             nz_ = std::clamp(static_cast<int>(std::ceil((bz1 - bz0) / cell_)), 1, kMaxCells);
         }
+        FileStillLayer(filed_);
+        moving_.head.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), -1);
+        moving_.used.clear();
+        moving_.nodes.clear();
+    }
 
-        // Counting sort of the shapes into their cells; one over too many cells (the floor) is looked at
-        // by every query instead.
-        const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
-        cellStart_.assign(cells + 1, 0);
-        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-            Entry& e = entries_[slot];
-            int i0, i1, k0, k1;
-            if (!e.collider || !std::isfinite(e.fx0) || !CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) continue;
-            if ((i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells) {
-                unfile(slot);
-                continue;
+    // Takes an item out of the still layer's cells it was filed under (still its filed rectangle).
+    void TakeOutOfStill(std::uint32_t item) {
+        const Filing& f = FilingOf(item);
+        int i0, i1, k0, k1;
+        if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) return;
+        for (int k = k0; k <= k1; ++k) {
+            for (int i = i0; i <= i1; ++i) {
+                const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
+                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
+                    if (still_.items[n] == item) still_.items[n] = kTakenOut;
             }
-            for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) ++cellStart_[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i) + 1];
         }
-        SortByOrder(global_);
-        for (std::size_t cell = 0; cell < cells; ++cell) cellStart_[cell + 1] += cellStart_[cell];
-        cellItems_.resize(cellStart_[cells]);
-        fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-        for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-            const Entry& e = entries_[slot];
+    }
+
+    // Files the items that moved out of their rectangles with the moving ones, all of which are filed
+    // again (the still ones stay where they are, taken out of the still layer). An item that left the
+    // grid files everything again.
+    void FileMoving() {
+        for (std::uint32_t item : loose_) {
+            Filing& f = FilingOf(item);
+            f.loose = false;
+            if (!f.moving && Fileable(item)) {
+                TakeOutOfStill(item);
+                f.moving = true;
+                moving_.list.push_back(item);
+            }
+        }
+        loose_.clear();
+        std::vector<std::uint32_t>& list = moving_.list;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](std::uint32_t item) {
+                                      if (Fileable(item)) return false;
+                                      FilingOf(item).moving = false;
+                                      return true;
+                                  }),
+                   list.end());
+        moving_.boxes = 0;
+        for (std::uint32_t item : list) {
+            SetFiling(item);
+            moving_.boxes += IsBox(item);
+        }
+        if (!FileMovingLayer()) FileAll();
+    }
+
+    // Files the moving items in their cells, or returns false for none when one lies outside the grid
+    // or over too many cells (everything is filed again then).
+    bool FileMovingLayer() {
+        MovingLayer& layer = moving_;
+        for (std::uint32_t cell : layer.used) layer.head[cell] = -1;
+        layer.used.clear();
+        layer.nodes.clear();
+        const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
+        for (std::uint32_t item : layer.list) {
+            const Filing& f = FilingOf(item);
             int i0, i1, k0, k1;
-            if (!e.collider || !std::isfinite(e.fx0) || !CellRange(e.fx0, e.fz0, e.fx1, e.fz1, i0, i1, k0, k1)) continue;
-            for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) cellItems_[fill_[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = slot;
+            if (TooWide(f) || !(f.x0 >= gx0_ && f.z0 >= gz0_ && f.x1 <= gx1 && f.z1 <= gz1) ||
+                !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1) || (i1 - i0 + 1) * (k1 - k0 + 1) > kMaxFiledCells)
+                return false;
+            for (int k = k0; k <= k1; ++k) {
+                for (int i = i0; i <= i1; ++i) {
+                    const std::uint32_t cell = static_cast<std::uint32_t>(k * nx_ + i);
+                    if (layer.head[cell] < 0) layer.used.push_back(cell);
+                    if (layer.nodes.size() == layer.nodes.capacity()) layer.nodes.reserve(2 * layer.nodes.size() + 64);
+                    layer.nodes.push_back(MovingLayer::Node{item, layer.head[cell]});
+                    layer.head[cell] = static_cast<std::int32_t>(layer.nodes.size() - 1);
+                }
+            }
         }
+        return true;
     }
 
     std::vector<Collider*> registry_;  // creation order
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> freeSlots_, goneSlots_;
-    std::vector<std::uint32_t> dirty_, loose_, global_, triggers_;
+    std::vector<Body> bodies_;
+    std::vector<std::uint32_t> freeSlots_, goneSlots_, freeBodies_, goneBodies_;
+    std::vector<std::uint32_t> dirty_, touched_, triggers_;
+    // Items: the loose ones, those looked at by every query, and those filed in the last full filing.
+    std::vector<std::uint32_t> loose_, global_, filed_;
+    bool refileAll_ = false;
     std::uint64_t lastOrder_ = 0;
     std::uint64_t stamp_ = 0;
     std::int64_t frame_ = -1;  // the frame of the last filing check
     float capsuleOffset_ = 0.0f;
 
-    // The grid: cell (i, k) covers [gx0 + i cell, gx0 + (i + 1) cell) x [gz0 + k cell, ...); its shapes are
-    // cellItems_[cellStart_[cell] .. cellStart_[cell + 1]).
+    // The grid: cell (i, k) covers [gx0 + i cell, gx0 + (i + 1) cell) x [gz0 + k cell, ...). The still
+    // layer files every item as it stood at the last full filing (but those that have moved since); the
+    // moving layer those that have moved (its list), as they stood at the frame's filing.
     float gx0_ = 0.0f, gz0_ = 0.0f, cell_ = kCell;
     int nx_ = 0, nz_ = 0;
-    std::vector<std::uint32_t> cellStart_{0}, cellItems_, fill_;
+    Layer still_;
+    MovingLayer moving_;
 
     OwnerTable owners_;                                             // an object's first collider
+    OwnerTable bodyOf_;                                             // a top-level object's body
     const GameObject* lastMoved_ = nullptr;                         // marked since the last query
 
-    std::vector<std::uint32_t> walk_;
+    std::vector<std::uint32_t> walk_, soldiers_;
     std::vector<Collider*> near_;
-    // The last gather that may be taken again, and its rectangle.
+    // The last gather that may be taken again, its rectangle, and whose body it left out.
     const std::vector<std::uint32_t>* gathered_ = nullptr;
     float gx0Last_ = 0, gz0Last_ = 0, gx1Last_ = 0, gz1Last_ = 0;
+    const GameObject* gatheredSkip_ = nullptr;
 };
 
 namespace {
@@ -714,26 +1143,48 @@ float UprightSeparation(const Upright& u, const Entry& e) {
     return std::sqrt(dx * dx + dz * dz + dy * dy) - u.r - o.r;
 }
 
-// The nearest blocking collider on the ray within maxDistance (or, with `anyHit`, the first one found).
-bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                 const GameObject* ignoreA, const GameObject* ignoreB, bool anyHit) {
+// Which colliders a ray looks at: all of them, the boxes only, or the upright shapes only (as last
+// worked out).
+enum class Among { All, Boxes, Uprights };
+
+// The hit a ray has to beat: none yet (within `best`), or the one at `best` of creation order `order`.
+struct ToBeat {
+    float best = 0.0f;
+    bool found = false;
+    std::uint64_t order = 0;
+};
+
+// The nearest blocking collider on the ray (among those asked for) that beats `beat`: nearer, or as near
+// and older; with `anyHit`, the first one found that beats it. `beat` becomes the hit found.
+template <Among among>
+bool RaycastImpl(const Vec3& origin, const Vec3& direction, RaycastHit& hit, const GameObject* ignoreA,
+                 const GameObject* ignoreB, bool anyHit, ToBeat& beat) {
     Vec3 d = direction.Normalized();
     if (d.Length() < 0.5f) return false;
     PhysicsWorld& world = World();
     world.Sync();
-    bool found = false;
-    float best = maxDistance;
-    std::uint64_t bestOrder = 0;
-    world.AlongRay(origin, d, maxDistance, [&](std::uint32_t slot, float tCell) {
+    const float maxDistance = beat.best;
+    bool& found = beat.found;
+    float& best = beat.best;
+    std::uint64_t& bestOrder = beat.order;
+    bool improved = false;
+    const RayProbe probe(origin, d);
+    // A body is looked into unless it is an end's own, or the ray surely passes beside it or beyond.
+    auto look = [&](const PhysicsWorld::Body& b) {
+        return b.key != ignoreA && b.key != ignoreB && probe.MayMeet(b.mn, b.mx, best);
+    };
+    world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) {
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
         if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
         const Entry& e = world[slot];
+        if constexpr (among != Among::All)
+            if (e.box != (among == Among::Boxes)) return true;
         if (e.owner && (e.owner == ignoreA || e.owner == ignoreB)) return true;  // the ends' own bodies
         // The shape first (most colliders along the way lie beside the ray), then whether it counts.
         float t = 0.0f;
         Vec3 n;
-        bool ok = e.box ? RayBox(origin, d, e.mn, e.mx, t, n)
-                        : RayNearBounds(origin, d, e.mn, e.mx, best) && RayUpright(origin, d, e.up, t, n);
+        bool ok = probe.MayMeet(e.mn, e.mx, best) &&
+                  (e.box ? RayBox(origin, d, e.mn, e.mx, t, n) : RayUpright(origin, d, e.up, t, n));
         if (!ok) return true;
         Collider* c = e.collider;
         if (!Blocking(c)) return true;
@@ -743,15 +1194,21 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
         if (t <= best && (!found || t < best || (t == best && e.order < bestOrder))) {
             best = t;
             bestOrder = e.order;
-            found = true;
+            found = improved = true;
             hit.collider = c;
             hit.distance = t;
             hit.point = origin + d * t;
             hit.normal = n;
         }
-        return !(found && anyHit);
+        return !(improved && anyHit);
     });
-    return found;
+    return improved;
+}
+
+bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 const GameObject* ignoreA, const GameObject* ignoreB, bool anyHit) {
+    ToBeat beat{maxDistance};
+    return RaycastImpl<Among::All>(origin, direction, hit, ignoreA, ignoreB, anyHit, beat);
 }
 
 // Pushes a capsule (feet at p) out of the walls around it: boxes that rise above a step, and other
@@ -759,7 +1216,7 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
 void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float height) {
     // Whether the collider counts (after the shape test: most of those near are not touched).
     auto counts = [&](const Entry& e) { return Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self); };
-    World().WalkNear(p, radius, [&](const Entry& e) {
+    World().WalkNear(p, radius, self, [&](const Entry& e) {
         if (e.owner && e.owner == self) return;  // its own body
         if (e.box) {
             const Vec3 &mn = e.mn, &mx = e.mx;
@@ -806,7 +1263,7 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
 float SupportBelow(const GameObject* self, Vec3 p, float radius, float fromY) {
     float ground = 0.0f;
     float r2 = (radius - 0.02f) * (radius - 0.02f);
-    World().WalkNear(p, radius, [&](const Entry& e) {
+    World().WalkNear(p, radius, self, [&](const Entry& e) {
         if (!e.box || e.mx.y > fromY + kStepHeight || e.mx.y <= ground || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
         if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ground = e.mx.y;
     });
@@ -817,7 +1274,7 @@ float SupportBelow(const GameObject* self, Vec3 p, float radius, float fromY) {
 float CeilingAbove(const GameObject* self, Vec3 p, float radius, float headY) {
     float ceiling = std::numeric_limits<float>::infinity();
     float r2 = (radius - 0.02f) * (radius - 0.02f);
-    World().WalkNear(p, radius, [&](const Entry& e) {
+    World().WalkNear(p, radius, self, [&](const Entry& e) {
         if (!e.box || e.mn.y < headY - kEps || e.mn.y >= ceiling || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
         if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ceiling = e.mn.y;
     });
@@ -857,12 +1314,20 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
         const Entry& e = world[*next];
         seen = e.order;
         Collider* t = e.collider;
-        if (kit::InSubtree(t->gameObject(), self)) continue;
         auto& occ = t->occupants;
-        occ.erase(std::remove_if(occ.begin(), occ.end(), [](const GameObject::Ref& r) { return !r; }), occ.end());
+        // Most triggers, most of the time: surely beyond the body's reach (with room for rounding), and
+        // with nobody inside.
+        const float reach = body.r + 1e-3f;
+        if (occ.empty() && (body.x + reach < e.mn.x || body.x - reach > e.mx.x || body.z + reach < e.mn.z ||
+                            body.z - reach > e.mx.z || body.y1 + reach < e.mn.y || body.y0 - reach > e.mx.y))
+            continue;
+        if (kit::InSubtree(t->gameObject(), self)) continue;
+        const bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
+        if (!inside && occ.empty()) continue;
         auto it = std::find_if(occ.begin(), occ.end(), [&](const GameObject::Ref& r) { return r.get() == self; });
-        bool inside = t->Live() && UprightSeparation(body, e) < 0.0f;
         if (inside && it == occ.end()) {
+            // Those gone meanwhile leave the list before it takes one more.
+            occ.erase(std::remove_if(occ.begin(), occ.end(), [](const GameObject::Ref& r) { return !r; }), occ.end());
             occ.emplace_back(self);
             world.Sync();  // the handlers see every shape as it stands
             FireEntries(self, t);
@@ -877,16 +1342,16 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
 
 namespace kit {
 
-const std::vector<Collider*>& CapsulesNear(const Vec3& p, float reach) {
+const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
     PhysicsWorld& world = World();
     world.Sync();  // the offset of a capsule made since the last query counts
-    return world.Near(p, reach + world.capsuleOffset());
+    return world.SoldiersNear(p, reach + world.capsuleOffset());
 }
 
 void BounceOffCover(Vec3& p, Vec3& velocity, float radius) {
     PhysicsWorld& world = World();
     world.Sync();
-    world.WalkNear(p, radius, [&](const Entry& e) {
+    world.WalkNear(p, radius, nullptr, [&](const Entry& e) {
         Collider* c = e.collider;
         if (c->isTrigger || !e.box || !c->Live()) return;
         const Vec3 &mn = e.mn, &mx = e.mx;
@@ -904,6 +1369,16 @@ void BounceOffCover(Vec3& p, Vec3& velocity, float radius) {
 }
 
 void BodyMoved(GameObject& o) { World().MarkSubtree(o); }
+
+Collider* CoverInTheWay(const Vec3& origin, const Vec3& direction, float maxDistance, const GameObject* ignore) {
+    // The nearest box first; then whether any upright shape comes before it (nearer, or as near and
+    // older): the nearest of all is that box only when none does.
+    RaycastHit box, other;
+    ToBeat beat{maxDistance};
+    if (!RaycastImpl<Among::Boxes>(origin, direction, box, ignore, nullptr, false, beat)) return nullptr;
+    if (RaycastImpl<Among::Uprights>(origin, direction, other, ignore, nullptr, true, beat)) return nullptr;
+    return box.collider;
+}
 
 }  // namespace kit
 
@@ -957,7 +1432,7 @@ Vec3 MoveCapsule(GameObject* self, const Vec3& position, const Vec3& delta, floa
     float sx = hx / steps, sz = hz / steps, sy = delta.y / steps;
     bool onGround = false;
     // One gather serves every look along the way.
-    World().Prefetch(p, radius, hlen);
+    World().Prefetch(p, radius, hlen, self);
     // Start out of any overlap (a body spawned against cover, or pushed by another one).
     ResolveHorizontal(self, p, radius, height);
     for (int i = 0; i < steps; ++i) {

@@ -91,14 +91,30 @@ std::array<MeshRenderer*, 4> Renderers(GameObject* o) {
     return out;
 }
 
-// `v` turned by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll).
-Vec3 Turn(const Vec3& e, const Vec3& v) {
-    const float x = Rad(e.x), y = Rad(e.y), z = Rad(e.z);
-    const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z), sz = std::sin(z);
-    return Vec3{(cy * cz + sy * sx * sz) * v.x + (-cy * sz + sy * sx * cz) * v.y + sy * cx * v.z,
-                cx * sz * v.x + cx * cz * v.y - sx * v.z,
-                (-sy * cz + cy * sx * sz) * v.x + (sy * sz + cy * sx * cz) * v.y + cy * cx * v.z};
-}
+// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll). An angle of
+// zero (most of a pose's) costs no trigonometry: its sine is the angle itself and its cosine 1, exactly.
+struct Turn {
+    float cx, sx, cy, sy, cz, sz;
+    explicit Turn(const Vec3& e) {
+        SinCos(Rad(e.x), sx, cx);
+        SinCos(Rad(e.y), sy, cy);
+        SinCos(Rad(e.z), sz, cz);
+    }
+    Vec3 operator()(const Vec3& v) const {
+        return Vec3{(cy * cz + sy * sx * sz) * v.x + (-cy * sz + sy * sx * cz) * v.y + sy * cx * v.z,
+                    cx * sz * v.x + cx * cz * v.y - sx * v.z,
+                    (-sy * cz + cy * sx * sz) * v.x + (sy * sz + cy * sx * cz) * v.y + cy * cx * v.z};
+    }
+    static void SinCos(float a, float& s, float& c) {
+        if (a == 0.0f) {
+            s = a;
+            c = 1.0f;
+        } else {
+            s = std::sin(a);
+            c = std::cos(a);
+        }
+    }
+};
 
 float Ease(float from, float to, float rate, float dt) { return from + (to - from) * std::min(1.0f, rate * dt); }
 Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
@@ -267,10 +283,9 @@ void SoldierBody::PoseAlive(float dt) {
     // world-axis offset from its object); the root is put back where it stands, so that the collision
     // world takes their new places.
     GameObject* limbs[4] = {armL, armR, legL, legR};
-    const float yaw = go->localEulerAngles.y;
+    const Turn facing(Vec3{0.0f, go->localEulerAngles.y, 0.0f});
     for (int i = 0; i < 4; ++i)
-        if (Collider* c = limbShapes_[i])
-            c->center = Turn(Vec3{0.0f, yaw, 0.0f}, Turn(limbs[i]->localEulerAngles, Vec3{0.0f, -c->height * 0.5f, 0.0f}));
+        if (Collider* c = limbShapes_[i]) c->center = facing(Turn(limbs[i]->localEulerAngles)(Vec3{0.0f, -c->height * 0.5f, 0.0f}));
     go->setPosition(at);
 }
 

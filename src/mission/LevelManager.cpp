@@ -1,5 +1,6 @@
 #include "mission/LevelManager.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -82,23 +83,47 @@ void LevelManager::Start() {
     SetText(LevelNameLoseMenuText, title);
 }
 
-void LevelManager::Update() {
-    const std::string clock = FormatCountdown(time);
+bool LevelManager::Stale(Label& label, long long a, long long b) {
+    if (label.made && label.a == a && label.b == b) return false;
+    label.a = a;
+    label.b = b;
+    label.made = true;
+    return true;
+}
 
-    SetText(EnemyKilled_PopUpText, std::string(Localisation::GetString("Kill")) + " + " + std::to_string(moneyGainedText));
-    const std::string gained = std::to_string(Variables::playerMoneyGained);
+const std::string& LevelManager::Number(Label& label, long long value) {
+    if (Stale(label, value)) label.text = std::to_string(value);
+    return label.text;
+}
+
+void LevelManager::Update() {
+    // The labels are set every frame (a text changed elsewhere is put back), their texts made again only
+    // when what they show has changed.
+    // The seconds print as rounded in the current rounding mode, as nearbyint rounds them.
+    const double shownSeconds = std::nearbyint(static_cast<double>(std::fmod(time, 60.0f)));
+    if (Stale(clock_, WholeSeconds(time) / 60, std::bit_cast<long long>(shownSeconds))) clock_.text = FormatCountdown(time);
+    const std::string& clock = clock_.text;
+
+    const std::string& killWord = Localisation::GetString("Kill");
+    if (Stale(popup_, moneyGainedText) || popupWord_ != killWord) {
+        popup_.text = killWord + " + " + std::to_string(moneyGainedText);
+        popupWord_ = killWord;
+    }
+    SetText(EnemyKilled_PopUpText, popup_.text);
+    const std::string& gained = Number(gained_, Variables::playerMoneyGained);
     SetText(MoneyGainedTextLoseMenu, gained);
     SetText(MoneyGainedTextWonMenu, gained);
-    SavedVariables::SaveVariables();
-    const std::string kills = std::to_string(EnimesToKill);
+    SavedVariables::SaveVariables(saved_);
+    const std::string& kills = Number(kills_, EnimesToKill);
     SetText(EnimiesKilledLoseMenuText, kills);
     SetText(EnimiesKilledWonMenuText, kills);
     SetText(TimeLoseMenuText, clock);
     SetText(TimeWonMenuText, clock);
-    const std::string heads = std::to_string(HeadShots);
+    const std::string& heads = Number(heads_, HeadShots);
     SetText(HeadShotLoseMenuText, heads);
     SetText(HeadShotWonMenuText, heads);
-    SetText(EnimiesText, kills + " / " + std::to_string(randomEnimes));
+    if (Stale(enemies_, EnimesToKill, randomEnimes)) enemies_.text = kills + " / " + std::to_string(randomEnimes);
+    SetText(EnimiesText, enemies_.text);
     SetText(TimeText, clock);
 
     time -= Time::deltaTime();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "state/SavedVariables.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
 
@@ -92,6 +93,19 @@ public:
 
 private:
     void AwardStars();
+    // A label's text as last made and the values it shows (the countdown: its whole minutes and its
+    // seconds as rounded): made again only when they change.
+    struct Label {
+        std::string text;
+        long long a = 0, b = 0;
+        bool made = false;
+    };
+    // Whether the label must be made again to show (a, b); it is taken to show them from now on.
+    static bool Stale(Label& label, long long a, long long b = 0);
+    static const std::string& Number(Label& label, long long value);
+    Label clock_, popup_, gained_, kills_, heads_, enemies_;
+    std::string popupWord_;  // the kill pop-up's word, in the language it was made in
+    SavedVariables::Memo saved_;
     // Set by the buttons that leave the mission. Outcome sequences still waiting then end without
     // acting, so one of them cannot freeze time again while the main-menu button waits its tenth.
     bool leaving_ = false;

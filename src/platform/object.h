@@ -147,7 +147,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        // A class that keeps the base's empty Update is left out of the frame's update pass.
+        AttachComponent(std::move(c), !std::is_same_v<decltype(&T::Update), void (Component::*)()>);
         return raw;
     }
     template <class T>
@@ -172,6 +173,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // How many components have been added to objects so far, all objects together: what is worked out
+    // from the components objects carry holds while this stays the same.
+    static std::uint64_t ComponentsAdded() { return componentsAdded_; }
 
     // A weak handle that reads as null once the object has been destroyed.
     class Ref {
@@ -190,7 +194,7 @@ public:
 private:
     friend struct EngineAccess;
     explicit GameObject(std::string name);
-    void AttachComponent(std::unique_ptr<Component> c);
+    void AttachComponent(std::unique_ptr<Component> c, bool updates);
     bool WorkOutShown() const;
 
     std::optional<RectAnchors> anchors_;
@@ -208,6 +212,7 @@ private:
     mutable bool shownCached_ = false;
     mutable std::uint64_t shownAt_ = 0;
     static inline std::uint64_t shownEpoch_ = 1;
+    static inline std::uint64_t componentsAdded_ = 0;
     bool everShown_ = false;
     std::uint64_t id_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

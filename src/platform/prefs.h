@@ -22,8 +22,8 @@ void SetString(std::string_view key, std::string_view value);
 // the default).
 bool HasKey(std::string_view key);
 void DeleteAll();
-// How many sets and deletes have changed a value so far: what is worked out from stored values each
-// frame holds while this stays the same.
+// How many sets, deletes and openings of the store have changed a value so far: what is worked out from
+// stored values each frame holds while this stays the same.
 std::uint64_t ChangeCount();
 
 }  // namespace hm::PlayerPrefs

@@ -1,5 +1,6 @@
 #include "state/SavedVariables.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -107,6 +108,48 @@ void SavedVariables::LoadFields(std::span<const FieldInfo> fields, std::optional
 }
 
 void SavedVariables::SaveVariables() { SaveFields(Variables::Fields(), std::nullopt); }
+
+void SavedVariables::SaveVariables(Memo& memo) {
+    const auto fields = Variables::Fields();
+    if (memo.Holds(fields)) return;
+    SaveFields(fields, std::nullopt);
+    memo.Take(fields);
+}
+
+bool SavedVariables::Memo::Holds(std::span<const FieldInfo> fields) const {
+    if (!taken_ || changes_ != PlayerPrefs::ChangeCount() || kept_.size() != fields.size()) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldInfo& f = fields[i];
+        const Kept& k = kept_[i];
+        if (!f.isPublic) continue;
+        switch (f.type) {
+            case FieldType::Float:
+                if (std::bit_cast<std::uint32_t>(f.As<float>()) != k.bits) return false;
+                break;
+            case FieldType::Int:
+                if (static_cast<std::uint32_t>(f.As<int>()) != k.bits) return false;
+                break;
+            case FieldType::String:
+                if (f.As<std::string>() != k.text) return false;
+                break;
+            default: return false;  // a field the store cannot keep is reported by every save
+        }
+    }
+    return true;
+}
+
+void SavedVariables::Memo::Take(std::span<const FieldInfo> fields) {
+    kept_.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldInfo& f = fields[i];
+        if (!f.isPublic) continue;
+        if (f.type == FieldType::Float) kept_[i].bits = std::bit_cast<std::uint32_t>(f.As<float>());
+        else if (f.type == FieldType::Int) kept_[i].bits = static_cast<std::uint32_t>(f.As<int>());
+        else if (f.type == FieldType::String) kept_[i].text = f.As<std::string>();
+    }
+    changes_ = PlayerPrefs::ChangeCount();
+    taken_ = true;
+}
 void SavedVariables::SaveVariables(int index) { SaveFields(Variables::Fields(), index); }
 void SavedVariables::Load() { LoadFields(Variables::Fields(), std::nullopt); }
 void SavedVariables::Load(int index) { LoadFields(Variables::Fields(), index); }

@@ -8,8 +8,10 @@
 // them in memory and flushes changes on its own).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "state/Variables.h"
@@ -20,8 +22,27 @@ class SavedVariables {
 public:
     SavedVariables() = delete;
 
+    // What a save wrote and how many changes the preference store had seen just after: a save of the
+    // same values over a store unchanged since would change nothing.
+    class Memo {
+    public:
+        bool Holds(std::span<const FieldInfo> fields) const;
+        void Take(std::span<const FieldInfo> fields);
+
+    private:
+        struct Kept {
+            std::uint32_t bits = 0;  // a float's bit pattern, an int
+            std::string text;
+        };
+        std::vector<Kept> kept_;
+        std::uint64_t changes_ = 0;
+        bool taken_ = false;
+    };
+
     // Writes every field under its plain key, then "savedVariable" = 1.
     static void SaveVariables();
+    // The same, unless it would change nothing since the save that `memo` remembers (a save every frame).
+    static void SaveVariables(Memo& memo);
     // Writes every field under its key for save slot `index`, then "savedVariable<index>" = 1.
     static void SaveVariables(int index);
     // When "savedVariable" is 1, overwrites every field from its plain key (absent keys give 0, 0.0 or

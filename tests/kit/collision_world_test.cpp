@@ -1,10 +1,14 @@
 // The collision world keeps colliders' shapes filed for fast queries: a move through the transform calls
 // counts for the very next query, colliders may come and go in any number, and shapes far outside the
-// arena or wider than it are found like any other.
+// arena or wider than it are found like any other. A body built of several upright parts (a soldier's
+// torso, head and limbs) is hit part by part, ignored as a whole with its object, and followed wherever
+// it goes.
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "kit/KitUtil.h"
 #include "kit/kit_fixture.h"
 
 namespace hm::kittest {
@@ -19,6 +23,17 @@ protected:
     static GameObject* HitAlongZ(float x, float y) {
         RaycastHit hit;
         return Physics::Raycast(Vec3{x, y, 0}, Vec3{0, 0, 1}, 1000, hit) ? hit.collider->gameObject() : nullptr;
+    }
+    // An upright part: a sphere (height 0) or a capsule centred on the object, under `parent` at `local`.
+    static GameObject* Part(const std::string& name, GameObject* parent, Vec3 local, float radius, float height = 0.0f) {
+        GameObject* o = CreateObject(name, parent);
+        if (parent) o->localPosition = local;
+        else o->setPosition(local);
+        auto* c = o->AddComponent<Collider>();
+        c->shape = height > 0.0f ? ColliderShape::Capsule : ColliderShape::Sphere;
+        c->radius = radius;
+        c->height = height;
+        return o;
     }
 };
 
@@ -112,6 +127,150 @@ TEST_F(CollisionWorldTest, ABodyPushedOutOfCoverMeetsTheCoverBeyond) {
     Vec3 p = Physics::MoveCapsule(nullptr, Vec3{1.9f, 0, 0.5f}, Vec3{0, 0, 0}, 0.4f, 1.8f);
     EXPECT_NEAR(p.x, 2.65f - 0.4f, 1e-4f);
     EXPECT_NEAR(p.z, 0.5f, 1e-4f);
+}
+
+TEST_F(CollisionWorldTest, ABodysPartsAreHitOneByOneAndIgnoredAsOne) {
+    GameObject* soldier = Part("Soldier", nullptr, Vec3{0, 1, 10}, 0.3f, 1.0f);  // y 0.5 .. 1.5
+    GameObject* head = Part("Head", soldier, Vec3{0, 0.7f, 0}, 0.2f);          // at y 1.7
+    GameObject* leg = Part("Leg", soldier, Vec3{0.5f, -0.6f, 0}, 0.1f, 0.8f);  // x 0.5, y 0 .. 0.8
+    struct Case {
+        Vec3 from;
+        GameObject* expected;
+        float distance;
+    };
+    for (const Case& c : {Case{{0, 1.7f, 0}, head, 9.8f}, Case{{0.5f, 0.4f, 0}, leg, 9.9f}, Case{{0, 1, 0}, soldier, 9.7f},
+                          Case{{1.2f, 1, 0}, nullptr, 0}}) {
+        RaycastHit hit;
+        const bool met = Physics::Raycast(c.from, Vec3{0, 0, 1}, 100, hit);
+        ASSERT_EQ(met, c.expected != nullptr) << "from x " << c.from.x << " y " << c.from.y;
+        if (!met) continue;
+        EXPECT_EQ(hit.collider->gameObject(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    }
+    // The whole body is ignored with its object; ignoring one part leaves the others in the way.
+    const Vec3 eye{0, 1.7f, 0}, far{0, 1.7f, 20}, low{0.5f, 0.4f, 0}, lowFar{0.5f, 0.4f, 20};
+    EXPECT_FALSE(Physics::LineOfSight(eye, far));
+    EXPECT_TRUE(Physics::LineOfSight(eye, far, soldier));
+    EXPECT_TRUE(Physics::LineOfSight(eye, far, nullptr, head));
+    EXPECT_FALSE(Physics::LineOfSight(low, lowFar, head));
+    EXPECT_TRUE(Physics::LineOfSight(low, lowFar, head, soldier));
+
+    // The parts follow their body.
+    soldier->setPosition(Vec3{5, 1, 10});
+    EXPECT_EQ(HitAlongZ(0.5f, 0.4f), nullptr);
+    EXPECT_EQ(HitAlongZ(5.5f, 0.4f), leg);
+    // A part taken into another body is that body's from then on.
+    GameObject* other = Part("Other", nullptr, Vec3{20, 1, 10}, 0.3f, 1.0f);
+    leg->SetParent(other);  // it keeps its place
+    EXPECT_EQ(HitAlongZ(5.5f, 0.4f), leg);
+    EXPECT_FALSE(Physics::LineOfSight(Vec3{5.5f, 0.4f, 0}, Vec3{5.5f, 0.4f, 20}, soldier));
+    EXPECT_TRUE(Physics::LineOfSight(Vec3{5.5f, 0.4f, 0}, Vec3{5.5f, 0.4f, 20}, other));
+    other->setPosition(Vec3{30, 1, 10});
+    EXPECT_EQ(HitAlongZ(5.5f, 0.4f), nullptr);
+    EXPECT_EQ(HitAlongZ(15.5f, 0.4f), leg);
+    // A part that goes is met no more; the rest of its body still is.
+    Destroy(head);
+    Frames(1);
+    EXPECT_EQ(HitAlongZ(5, 1.7f), nullptr);
+    EXPECT_EQ(HitAlongZ(5, 1), soldier);
+}
+
+TEST_F(CollisionWorldTest, AWideOrCrowdedBodyStillHasEveryPartFound) {
+    // Twenty parts 3 m apart on one object, then the object turned half round and moved.
+    GameObject* rack = CreateObject("Rack");
+    rack->setPosition(Vec3{0, 1, 10});
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 20; ++i)
+        parts.push_back(Part("Part " + std::to_string(i), rack, Vec3{3.0f * static_cast<float>(i) - 30.0f, 0, 0}, 0.4f));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(HitAlongZ(3.0f * static_cast<float>(i) - 30.0f, 1), parts[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(HitAlongZ(-28.5f, 1), nullptr);
+    EXPECT_TRUE(Physics::LineOfSight(Vec3{-30, 1, 0}, Vec3{-30, 1, 20}, rack));
+    rack->setEulerAngles(Vec3{0, 180, 0});
+    rack->setPosition(Vec3{100, 1, 10});
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(HitAlongZ(130.0f - 3.0f * static_cast<float>(i), 1), parts[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(HitAlongZ(-30, 1), nullptr);
+}
+
+TEST_F(CollisionWorldTest, BodiesOnTheMoveAreFoundWhereverTheyStand) {
+    // Forty bodies (a torso and a head each) walk along z, a step a frame, each in its own lane between
+    // rows of crates; one of them leaves for far away and comes back.
+    for (int row = 0; row < 5; ++row) Box(Vec3{-1, 1, 12.0f * static_cast<float>(row)}, Vec3{0.5f, 2, 0.5f}, "Crate");
+    std::vector<GameObject*> bodies, heads;
+    for (int i = 0; i < 40; ++i) {
+        bodies.push_back(Part("Body " + std::to_string(i), nullptr, Vec3{2.0f * static_cast<float>(i), 1, 0}, 0.3f, 1.0f));
+        heads.push_back(Part("Head", bodies.back(), Vec3{0, 0.7f, 0}, 0.2f));
+    }
+    auto lane = [](int i) { return 2.0f * static_cast<float>(i); };
+    for (int frame = 1; frame <= 120; ++frame) {
+        const float z = 0.5f * static_cast<float>(frame);
+        for (int i = 0; i < 40; ++i) bodies[static_cast<std::size_t>(i)]->setPosition(Vec3{lane(i), 1, z + static_cast<float>(i % 3)});
+        if (frame == 60) bodies[7]->setPosition(Vec3{4000, 1, 4000});
+        Frames(1);
+        if (frame % 20 != 0) continue;
+        for (int i : {0, 7, 21, 39}) {
+            RaycastHit hit;
+            const bool away = i == 7 && frame == 60;
+            const Vec3 from = away ? Vec3{4000, 1.7f, 3990} : Vec3{lane(i), 1.7f, -1};
+            ASSERT_TRUE(Physics::Raycast(from, Vec3{0, 0, 1}, 200, hit)) << "frame " << frame << " body " << i;
+            EXPECT_EQ(hit.collider->gameObject(), heads[static_cast<std::size_t>(i)]) << "frame " << frame << " body " << i;
+            const float headZ = away ? 4000.0f : z + static_cast<float>(i % 3);
+            EXPECT_NEAR(hit.distance, headZ - 0.2f - from.z, 1e-3f) << "frame " << frame << " body " << i;
+        }
+        EXPECT_EQ(Physics::OverlapSphere(Vec3{lane(22), 1.7f, z + 1.0f}, 0.1f).size(), 1u);  // body 22's head
+        EXPECT_EQ(Physics::OverlapSphere(Vec3{lane(22), 1.7f, z + 2.0f}, 0.1f).size(), 0u);
+    }
+}
+
+// The cover in the way of a ray is the box that the nearest hit would be, and nothing when the nearest
+// is a body (or nothing is hit): checked against the nearest hit over a yard of crates and soldiers.
+TEST_F(CollisionWorldTest, TheCoverInTheWayIsTheNearestHitWhenThatIsABox) {
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 6; ++k)
+            if ((i + k) % 3 == 0) Box(Vec3{4.0f * static_cast<float>(i), 1, 4.0f * static_cast<float>(k)}, Vec3{1.2f, 2, 1.2f}, "Crate");
+    std::vector<GameObject*> soldiers;  // a ring of them round the rays' start, in front of the crates
+    for (int i = 0; i < 12; ++i) {
+        const float a = 0.5f * static_cast<float>(i), r = 2.5f + 0.4f * static_cast<float>(i % 3);
+        soldiers.push_back(Part("Soldier", nullptr, Vec3{r * std::sin(a), 1, r * std::cos(a)}, 0.3f, 1.0f));
+        Part("Head", soldiers.back(), Vec3{0, 0.7f, 0}, 0.2f);
+    }
+    int boxes = 0, bodies = 0;
+    for (int a = 0; a < 90; ++a) {
+        const float yaw = 4.0f * static_cast<float>(a) * 3.14159265f / 180.0f;
+        const Vec3 from{-2.0f + 0.3f * static_cast<float>(a % 7), 0.9f, -2.0f + 0.2f * static_cast<float>(a % 5)};
+        const Vec3 dir{std::sin(yaw), 0.0f, std::cos(yaw)};
+        const GameObject* ignore = a % 4 == 0 ? soldiers[static_cast<std::size_t>(a % 12)] : nullptr;
+        RaycastHit hit;
+        const bool met = Physics::Raycast(from, dir, 40.0f, hit, ignore);
+        Collider* expected = met && hit.collider->shape == ColliderShape::Box ? hit.collider : nullptr;
+        EXPECT_EQ(kit::CoverInTheWay(from, dir, 40.0f, ignore), expected) << "ray " << a;
+        boxes += expected != nullptr;
+        bodies += met && !expected;
+    }
+    EXPECT_GT(boxes, 10);  // the yard gives both kinds of nearest hit
+    EXPECT_GT(bodies, 10);
+
+    // A crate on the move, frame after frame (looked at every frame, as a fight would), into the way of
+    // a ray that met nothing.
+    GameObject* cart = Box(Vec3{-30, 1, -30}, Vec3{1, 2, 1}, "Cart");
+    const Vec3 from{-10, 0.9f, -20}, dir{0, 0, -1};
+    for (int frame = 0; frame <= 20; ++frame) {
+        cart->setPosition(Vec3{-30.0f + static_cast<float>(frame), 1, -30});
+        Frames(1);
+        Collider* cover = kit::CoverInTheWay(from, dir, 30.0f, nullptr);
+        EXPECT_EQ(cover ? cover->gameObject() : nullptr, frame == 20 ? cart : nullptr) << "frame " << frame;
+    }
+}
+
+TEST_F(CollisionWorldTest, AWalkerIsNotPushedByItsOwnPartsButIsByAnothers) {
+    GameObject* walker = Part("Walker", nullptr, Vec3{0, 0.9f, 0}, 0.4f, 1.8f);
+    Part("Arm", walker, Vec3{0.3f, 0.4f, 0}, 0.1f, 0.6f);  // inside the walker's own room
+    GameObject* stander = Part("Stander", nullptr, Vec3{3, 0.9f, 0}, 0.4f, 1.8f);
+    Part("Reach", stander, Vec3{-1.6f, 0.2f, 0}, 0.12f, 0.6f);  // an arm held out to x 1.4
+    Vec3 p = Physics::MoveCapsule(walker, Vec3{0, 0, 0}, Vec3{0, 0, 0}, 0.4f, 1.8f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-6f);
+    p = Physics::MoveCapsule(walker, Vec3{0, 0, 0}, Vec3{2, 0, 0}, 0.4f, 1.8f);
+    EXPECT_NEAR(p.x, 1.4f - 0.12f - 0.4f, 1e-4f);
 }
 
 }  // namespace

@@ -161,6 +161,27 @@ TEST_F(PrefStoreTest, SettingTheValueAlreadyHeldIsNoChange) {
     }
 }
 
+// What is worked out from the stored values holds while the change count stays: opening a store with
+// values in it, or opening another over one that had some, changes what is stored.
+TEST_F(PrefStoreTest, OpeningAStoreWithValuesCountsAsAChange) {
+    {
+        PrefStore s;
+        ASSERT_TRUE(s.Open(dir.path()));
+        s.SetInt("i", 3);
+        s.Close();
+    }
+    PrefStore s;
+    ASSERT_TRUE(s.Open(dir.path()));
+    EXPECT_EQ(s.GetInt("i", 0), 3);
+    const auto opened = s.changeCount();
+    EXPECT_GT(opened, 0u);
+    s.OpenInMemory();
+    EXPECT_GT(s.changeCount(), opened) << "the values read from the file are gone";
+    const auto empty = s.changeCount();
+    s.OpenInMemory();
+    EXPECT_EQ(s.changeCount(), empty) << "an empty store opened empty again changes nothing";
+}
+
 TEST_F(PrefStoreTest, FlushWritesAllChangedKeysInOneTransaction) {
     PrefStore s;
     ASSERT_TRUE(s.Open(dir.path()));

@@ -3,6 +3,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 #include "platform/prefs.h"
 #include "state/SavedVariables.h"
@@ -128,6 +129,39 @@ TEST_F(SavedVariablesTest, EveryFrameSaveOfUnchangedValuesChangesNothingInTheSto
     prefs().Flush();
     EXPECT_EQ(prefs().changeCount(), changes);
     EXPECT_EQ(prefs().flushCount(), flushes);
+}
+
+// The every-frame save that passes over saves which would change nothing still puts back whatever else
+// changed in the store since, and still writes every field that changed.
+TEST_F(SavedVariablesTest, AnEveryFrameSaveKeepsTheStoreEqualToTheFieldsWhateverChangesIt) {
+    SavedVariables::Memo memo;
+    auto stored = [] { return PlayerPrefs::GetInt("playerMoney", -1); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {"first save", [] {}, 0},
+        {"a field changes", [] { Variables::playerMoney = 250; }, 250},
+        {"the store is set behind the save's back", [] { PlayerPrefs::SetInt("playerMoney", 9); }, 250},
+        {"another key is set", [] { PlayerPrefs::SetInt("other", 1); }, 250},
+        {"the store is wiped", [] { PlayerPrefs::DeleteAll(); }, 250},
+        {"the name changes", [] { Variables::playerName = "Sergeant"; }, 250},
+        {"a float's sign changes", [] { Variables::newData = -0.0f; }, 250},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        SavedVariables::SaveVariables(memo);
+        EXPECT_EQ(stored(), c.expected) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetInt("savedVariable", 0), 1) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetString("playerName", "absent"), Variables::playerName) << c.what;
+        EXPECT_EQ(Bits(PlayerPrefs::GetFloat("newData", 1.0f)), Bits(Variables::newData)) << c.what;
+    }
+    // Nothing changed: saves every frame change nothing.
+    const auto changes = prefs().changeCount();
+    for (int frame = 0; frame < 60; ++frame) SavedVariables::SaveVariables(memo);
+    EXPECT_EQ(prefs().changeCount(), changes);
 }
 
 struct SlotCase {
