@@ -10,6 +10,7 @@
 
 #include "app/render/FightGather.h"
 #include "platform/device.h"
+#include "platform/effects.h"
 #include "platform/fpskit.h"
 #include "platform/layout.h"
 #include "platform/object.h"
@@ -244,6 +245,24 @@ void RenderList::Clear() {
     ui.fade = Color{0, 0, 0, 0};
 }
 
+namespace {
+
+// The fight's pools are bounded, so the shape and light lists keep room for every particle, tracer and
+// light they may hold on top of this frame's scene: a burst of shots or an explosion never grows a list
+// mid-fight.
+template <typename T>
+void KeepRoom(std::vector<T>& list, std::size_t fightMost) {
+    const std::size_t room = list.size() + fightMost;
+    if (list.capacity() < room) list.reserve(2 * room);
+}
+
+void KeepRoomForTheFight(RenderList& out) {
+    KeepRoom(out.meshes, effects::kMaxParticles + effects::kMaxTracers);
+    KeepRoom(out.lights, effects::kMaxLights);
+}
+
+}  // namespace
+
 void Gather(RenderList& out) {
     out.Clear();
     out.quality = Device::qualityLevel();
@@ -253,6 +272,7 @@ void Gather(RenderList& out) {
     ForEachRootObject([&g](const GameObject* root) { g.Visit(*root); });
     g.Finish();
     AddMuzzleStar(out, weapon);
+    KeepRoomForTheFight(out);
 }
 
 glm::mat4 ViewMatrix(const ViewCamera& c) {
