@@ -19,7 +19,7 @@ struct QualityOptions {
     int effectBudget;    // effects alive at once (impacts, smoke, debris); the oldest give way
     float fogScale;      // times the arena's fog distance
     int samples;         // multisampling (0: none)
-    int meshDetail;      // the finest of the round shapes' meshes used (0 coarse .. 2 fine)
+    int meshDetail;      // the finest of the round shapes' meshes used for what is large on screen (0 coarse .. 2 fine)
 };
 
 inline constexpr std::array<QualityOptions, 6> kQualityLevels{{
