@@ -38,6 +38,7 @@
 #include "mission/HealthButton_Script.h"
 #include "mission/LevelManager.h"
 #include "platform/device.h"
+#include "platform/effects.h"
 #include "platform/fpskit.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -163,11 +164,12 @@ private:
     bool firstDrawn_ = false;
     double recordedStep_ = 0.0;
     app::ScriptRecorder recorder_;
-    // Every frame's time (run + draw) and what the world's drawing of it sent.
+    // Every frame's time (run + draw), what the world's drawing of it sent and the fight's particles alive.
     struct FrameRecord {
         float ms = 0.0f;
         int drawCalls = 0;
         long triangles = 0;
+        int particles = 0;
     };
     std::vector<FrameRecord> frames_;
     FrameRecord frame_;
@@ -448,6 +450,7 @@ void App::DrawFrame() {
     world_.Draw(scene_, view);
     frame_.drawCalls = world_.drawCalls();
     frame_.triangles = world_.trianglesDrawn();
+    frame_.particles = effects::LiveParticles(Time::time());
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -675,6 +678,9 @@ void App::PrintFrameStats() const {
     sortBy(&FrameRecord::triangles);
     std::fprintf(stderr, "[info] desktop world per frame: %d draw calls, %ld triangles\n", drawCalls,
                  last[count / 2].triangles);
+    sortBy(&FrameRecord::particles);
+    std::fprintf(stderr, "[info] desktop effects per frame: median %d particles alive, at most %d (budget %d)\n",
+                 last[count / 2].particles, last.back().particles, effects::Budget());
     // What the graphics quality set for the last frame drawn.
     const render::QualityOptions& q = render::Quality(world_.quality());
     std::fprintf(stderr,

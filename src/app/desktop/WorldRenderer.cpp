@@ -1,6 +1,7 @@
 #include "app/desktop/WorldRenderer.h"
 
 #include "app/desktop/Textures.h"
+#include "platform/effects.h"
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
@@ -778,6 +779,8 @@ void WorldRenderer::DrawBatches(const std::vector<Batch>& batches, bool shapes) 
 int WorldRenderer::textureSize() const { return textureLevel_ < 0 ? 0 : kSurfaceTextureSize >> textureLevel_; }
 
 void WorldRenderer::ApplyQuality(const render::QualityOptions& q) {
+    // The fight's effects live within the level's budget from the next frame on.
+    if (effects::Budget() != q.effectBudget) effects::SetBudget(q.effectBudget);
     if (q.textureLevel == textureLevel_) return;
     textureLevel_ = q.textureLevel;
     // Lower detail starts the texture at a coarser mip level (flat colours leave it unsampled).

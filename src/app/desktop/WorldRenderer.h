@@ -5,7 +5,7 @@
 // shader or a depth map from the sun, the sky fills what is left behind the depth test, then the
 // transparent shapes and the held weapon in its own depth range. The list's quality level picks the
 // options (Quality.h): the world may be drawn smaller or multisampled off screen and then scaled into
-// the view.
+// the view, and the fight's effects live within the level's budget.
 #pragma once
 
 #include <string>
