@@ -119,7 +119,10 @@ public:
 private:
     void PumpEvents(bool playerInput);
     void DrawFrame();
+    // A drawn frame is put on screen in ShowDrawn: once the next frame's world has been handed to the
+    // renderer (so the drawing of one overlaps the preparing of the other), or before the loop waits.
     void Present();
+    void ShowDrawn();
     void AfterFrame();
     void UpdateCapture(bool playerInput);
     void KeyDown(const SDL_KeyboardEvent& k);
@@ -146,6 +149,7 @@ private:
     KeyBindings keys_;
     bool fullscreen_ = false;
     int swapInterval_ = -100;
+    bool drawnNotShown_ = false;
     std::string drawnScene_;
 
     bool quit_ = false;
@@ -447,11 +451,16 @@ void App::DrawFrame() {
     glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
     render::Gather(scene_);
-    world_.Draw(scene_, view);
+    // The last frame is still in the window's back buffer: it goes on screen before anything is drawn
+    // there, at the latest once this frame's world is drawing off screen.
+    if (!world_.DrawsOffScreen(scene_, view)) ShowDrawn();
+    world_.DrawWorld(scene_, view);
+    ShowDrawn();
     frame_.drawCalls = world_.drawCalls();
     frame_.triangles = world_.trianglesDrawn();
     frame_.particles = effects::LiveParticles(Time::time());
 
+    // The interface is laid out while the world is being drawn, and drawn over it once it is in the view.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -463,11 +472,19 @@ void App::DrawFrame() {
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
     ImGui::Render();
+    world_.Present(view);
     glViewport(0, 0, dw, dh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void App::Present() {
+    glFlush();  // its drawing starts now
+    drawnNotShown_ = true;
+}
+
+void App::ShowDrawn() {
+    if (!drawnNotShown_) return;
+    drawnNotShown_ = false;
     int vs = std::clamp(Device::vSyncCount(), 0, 4);
     if (vs != swapInterval_) {
         swapInterval_ = vs;
@@ -601,7 +618,10 @@ void App::Pace(Clock::time_point start) {
     }
     auto period = std::chrono::duration<double>(1.0 / std::clamp(target, 1, 1000));
     auto wake = start + std::chrono::duration_cast<Clock::duration>(period);
-    if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+    if (Clock::now() < wake) {
+        ShowDrawn();
+        std::this_thread::sleep_until(wake);
+    }
 }
 
 void App::EndInteractive() {

@@ -32,6 +32,8 @@ constexpr float kViewLayerDepth = 0.05f;
 // the ground ahead of the camera.
 constexpr int kShadowMapSize = 2048;
 constexpr float kShadowReach = 40.0f;
+// The least radius on screen, in pixels, of a shape whose shadow is drawn.
+constexpr float kLeastShadowPixels = 2.5f;
 
 // How each material is laid on a surface: metres a texture tile, and the strength of its highlight.
 struct SurfaceLook {
@@ -47,6 +49,11 @@ SurfaceLook SurfaceOf(Material m) {
         case Material::Plain: break;
     }
     return {1.0f, 0.18f};
+}
+
+// A side of the view, in the pixels the world is drawn at.
+int ScaledSize(int side, const render::QualityOptions& q) {
+    return std::max(1, static_cast<int>(static_cast<float>(side) * q.renderScale + 0.5f));
 }
 
 // The sun's view and projection for the depth map: a square around the ground a little ahead of the
@@ -832,7 +839,7 @@ void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int 
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
 }
 
-void WorldRenderer::PresentTarget(const PixelRect& view) {
+void WorldRenderer::Present(const PixelRect& view) {
     if (!offscreen_) return;
     glDisable(GL_SCISSOR_TEST);
     if (targetSamples_ > 0) {
@@ -881,11 +888,23 @@ void WorldRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+bool WorldRenderer::DrawsOffScreen(const render::RenderList& list, const PixelRect& view) const {
+    if (!ready_ || !list.hasCamera) return false;
+    const render::QualityOptions& q = render::Quality(list.quality);
+    return q.samples > 0 || ScaledSize(view.w, q) != view.w || ScaledSize(view.h, q) != view.h;
+}
+
 void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) {
+    DrawWorld(list, view);
+    Present(view);
+}
+
+void WorldRenderer::DrawWorld(const render::RenderList& list, const PixelRect& view) {
     drawCalls_ = 0;
     triangles_ = 0;
     drawnW_ = view.w;
     drawnH_ = view.h;
+    offscreen_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view.x, view.y, view.w, view.h);
     glEnable(GL_SCISSOR_TEST);
@@ -901,8 +920,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     quality_ = list.quality;
     const render::QualityOptions& quality = render::Quality(list.quality);
     ApplyQuality(quality);
-    drawnW_ = std::max(1, static_cast<int>(static_cast<float>(view.w) * quality.renderScale + 0.5f));
-    drawnH_ = std::max(1, static_cast<int>(static_cast<float>(view.h) * quality.renderScale + 0.5f));
+    drawnW_ = ScaledSize(view.w, quality);
+    drawnH_ = ScaledSize(view.h, quality);
     const float aspect = static_cast<float>(view.w) / static_cast<float>(std::max(1, view.h));
     const glm::mat4 viewM = render::ViewMatrix(cam);
     const glm::mat4 viewProj = render::ProjectionMatrix(cam, aspect) * viewM;
@@ -938,6 +957,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     ground_.clear();
     casters_.clear();
     transparent_.clear();
+    particles_.clear();
     viewLayer_.clear();
     mapCasters_.clear();
     // The mesh of a round shape follows its radius on screen, up to the finest the quality allows.
@@ -947,10 +967,14 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         const float pixels = m.radius * pixelsPerUnitAtOne / std::max(dist, 0.01f);
         return std::min(finest, pixels < 8.0f ? 0 : pixels < 20.0f ? 1 : pixels < 80.0f ? 2 : 3);
     };
-    // A shadow needs less than its shape: one level coarser, and never the finest.
+    // A shadow needs less than its shape: one level coarser, and never the finest; the shadow of what is
+    // a speck on screen (a hand, a gun's barrel far off) is left out.
     auto shadowLevel = [&](const MeshInstance& m) {
         const float dist = glm::distance(m.center, cam.eye);
         return std::clamp(level(m, dist) - 1, 0, 1);
+    };
+    auto shadowShows = [&](const MeshInstance& m) {
+        return m.radius * pixelsPerUnitAtOne >= kLeastShadowPixels * glm::distance(m.center, cam.eye);
     };
     for (const MeshInstance& m : list.meshes) {
         const int prim = static_cast<int>(m.mesh) * kDetailLevels;
@@ -958,19 +982,19 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
             viewLayer_.push_back({0.0f, prim + (HasDetailLevels(m.mesh) ? kDetailLevels - 1 : 0), &m});
             continue;
         }
-        if (shadows && m.has(render::kCastsShadow)) {
+        if (shadows && m.has(render::kCastsShadow) && shadowShows(m)) {
             // The shadow reaches from the foot of the shape away from the sun by its height x the slope.
             const glm::vec3 foot = glm::vec3(flatten * glm::vec4(m.center, 1.0f));
             if (frustum.Sees(foot, m.radius * (1.0f + shadowStretch))) casters_.push_back({0.0f, prim + shadowLevel(m), &m});
         }
-        if (mapped && m.has(render::kCastsShadow) &&
+        if (mapped && m.has(render::kCastsShadow) && shadowShows(m) &&
             glm::length(glm::vec2(m.center.x - focus.x, m.center.z - focus.z)) < kShadowReach * 1.42f + m.radius)
             mapCasters_.push_back({0.0f, prim + shadowLevel(m), &m});
         if (!frustum.Sees(m.center, m.radius)) continue;
         const float dist = glm::distance(m.center, cam.eye);
         if (m.has(render::kParticle)) {
-            // Blended over the world like the transparent shapes, whatever its alpha.
-            transparent_.push_back({dist, kParticleMesh, &m});
+            // Blended over the world after the transparent shapes, whatever its alpha.
+            particles_.push_back({dist, kParticleMesh, &m});
             continue;
         }
         const Sorted s{dist, prim + level(m, dist), &m};
@@ -980,6 +1004,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.key < b.key; });
     std::sort(transparent_.begin(), transparent_.end(), [](const Sorted& a, const Sorted& b) { return a.key > b.key; });
+    std::sort(particles_.begin(), particles_.end(), [](const Sorted& a, const Sorted& b) { return a.key > b.key; });
 
     // The effects, as shapes of their own.
     effectShapes_.clear();
@@ -1010,6 +1035,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     AddBatches(ground_, true, groundBatches_);
     AddBatches(casters_, true, shadowBatches_);
     AddBatches(transparent_, false, transparentBatches_);
+    AddBatches(particles_, false, particleBatches_);
     AddBatches(viewLayer_, false, viewBatches_);
     AddBatches(effects_, false, effectBatches_);
     AddBatches(mapCasters_, true, mapBatches_);
@@ -1150,6 +1176,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawBatches(transparentBatches_);
+    // The particles, back to front among themselves: one draw.
+    DrawBatches(particleBatches_);
     glDepthMask(GL_TRUE);
 
     // The view layer's effects glow over the gun and the world.
@@ -1170,7 +1198,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    PresentTarget(view);
+    // A picture drawn off screen starts being drawn now, while the caller goes on.
+    if (offscreen_) glFlush();
 }
 
 }  // namespace hm::desktop

@@ -32,8 +32,15 @@ public:
     bool Init(std::string* error);
     void Shutdown();
 
-    // Draws the list's world into `view`; without a camera only the clear colour.
+    // Draws the list's world into `view`; without a camera only the clear colour. The same as DrawWorld
+    // and then Present; between the two the caller may prepare what it draws over the world while the
+    // world is being drawn.
     void Draw(const render::RenderList& list, const PixelRect& view);
+    void DrawWorld(const render::RenderList& list, const PixelRect& view);
+    // A world drawn smaller or multisampled off screen, scaled or resolved into the view.
+    void Present(const PixelRect& view);
+    // Whether DrawWorld draws the list's world off screen (else straight into the view).
+    bool DrawsOffScreen(const render::RenderList& list, const PixelRect& view) const;
 
     // What the last Draw sent: draw calls and triangles.
     int drawCalls() const { return drawCalls_; }
@@ -102,9 +109,8 @@ private:
         return m.has(render::kGridded) ? kGriddedLook : kPlainLook;
     }
     // Points the framebuffer the world is drawn in at one of `size` with `samples` (0: the window's own
-    // when the size is the view's and no samples are asked for); resolves it into the view in Present.
+    // when the size is the view's and no samples are asked for); Present puts it into the view.
     void UseTarget(const PixelRect& view, int width, int height, int samples);
-    void PresentTarget(const PixelRect& view);
     // The sun's depth map of the casters listed for it, seen through `lightViewProj`.
     void DrawShadowMap(const glm::mat4& lightViewProj);
     void ApplyQuality(const render::QualityOptions& q);
@@ -130,9 +136,9 @@ private:
 
     // Per-frame storage, kept between frames.
     std::vector<Instance> instances_;
-    std::vector<Sorted> opaque_, ground_, casters_, transparent_, viewLayer_, effects_, mapCasters_;
-    std::vector<Batch> opaqueBatches_, groundBatches_, shadowBatches_, transparentBatches_, viewBatches_,
-        effectBatches_, mapBatches_;
+    std::vector<Sorted> opaque_, ground_, casters_, transparent_, particles_, viewLayer_, effects_, mapCasters_;
+    std::vector<Batch> opaqueBatches_, groundBatches_, shadowBatches_, transparentBatches_, particleBatches_,
+        viewBatches_, effectBatches_, mapBatches_;
     std::vector<render::MeshInstance> effectShapes_;
 
     int drawCalls_ = 0;
