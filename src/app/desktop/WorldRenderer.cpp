@@ -552,6 +552,14 @@ MeshData MakeParticleDisc() {
 
 bool HasDetailLevels(Primitive p) { return p == Primitive::Sphere || p == Primitive::Capsule || p == Primitive::Cylinder; }
 
+// The radius in the world of a round shape's curve: a sphere's smallest, a capsule's or a cylinder's
+// round its axis.
+float CurveRadius(const MeshInstance& m) {
+    const float x = glm::length(glm::vec3(m.model[0])), z = glm::length(glm::vec3(m.model[2]));
+    const float across = std::min(x, z);
+    return 0.5f * (m.mesh == Primitive::Sphere ? std::min(across, glm::length(glm::vec3(m.model[1]))) : across);
+}
+
 // The six planes of a view-projection (inward normals, normalised).
 struct Frustum {
     glm::vec4 planes[6];
@@ -962,9 +970,10 @@ void WorldRenderer::DrawWorld(const render::RenderList& list, const PixelRect& v
     mapCasters_.clear();
     // The mesh of a round shape follows its radius on screen, up to the finest the quality allows.
     const int finest = std::min(kDetailLevels - 1, quality.meshDetail + 1);
+    // What counts is the radius of its curve (a limb's thickness, not its length).
     auto level = [&](const MeshInstance& m, float dist) {
         if (!HasDetailLevels(m.mesh)) return 0;
-        const float pixels = m.radius * pixelsPerUnitAtOne / std::max(dist, 0.01f);
+        const float pixels = CurveRadius(m) * pixelsPerUnitAtOne / std::max(dist, 0.01f);
         return std::min(finest, pixels < 8.0f ? 0 : pixels < 20.0f ? 1 : pixels < 80.0f ? 2 : 3);
     };
     // A shadow needs less than its shape: one level coarser, and never the finest; the shadow of what is
