@@ -115,7 +115,13 @@ flat out vec3 vHalf;
 #ifdef PARTICLE
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform vec3 uEye;
+uniform vec3 uPointPos;
+uniform vec3 uPointColor;
+uniform float uPointRange;
+uniform float uInvFogDist;
 out vec2 vDisc;
+flat out vec4 vFar;  // the point light on the particle, and its fog
 #endif
 void main() {
     vec3 a = iModel0.xyz, b = iModel1.xyz, c = iModel2.xyz;
@@ -123,6 +129,9 @@ void main() {
     vDisc = aPos.xy;
     vec4 w = vec4(iModel3.xyz + (uCamRight * aPos.x + uCamUp * aPos.y) * (0.5 * length(a)), 1.0);
     vNormal = aNormal;
+    // A particle is small: the point light and the fog are those at its middle.
+    float t = length(uEye - iModel3.xyz) * uInvFogDist;
+    vFar = vec4(uPointColor * max(0.0, 1.0 - length(uPointPos - iModel3.xyz) / uPointRange), 1.0 - exp(-t * t * 2.3));
 #else
     vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     // The model's axes are at right angles: its inverse transpose is each axis over its squared length.
@@ -162,6 +171,7 @@ uniform vec3 uCamRight;
 uniform vec3 uCamUp;
 uniform vec3 uCamForward;
 in vec2 vDisc;
+flat in vec4 vFar;
 #endif
 uniform vec3 uToSun;       // normalised, towards the sun
 uniform vec3 uFillDir;     // normalised, the bounce light from the side away from the sun
@@ -185,9 +195,6 @@ void main() {
     vec3 n = normalize(vNormal);
 #endif
     vec3 l = uToSun;
-    vec3 toEye = uEye - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 1e-6);
     vec3 base = vColor.rgb;
 #ifndef TEXTURED
     float shine = 0.18;
@@ -233,6 +240,14 @@ void main() {
     float hemi = 0.72 + 0.28 * n.y;
     // The weak bounce light keeps the shape of faces in shade.
     float fill = max(dot(n, uFillDir), 0.0) * 0.22;
+#ifdef PARTICLE
+    vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill) + vFar.rgb);
+    vec3 col = mix(lit, base, emissive);
+    float fog = vFar.a;
+#else
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-6);
     vec3 h = normalize(l + v);
     float s2 = max(dot(n, h), 0.0);
     s2 *= s2;
@@ -258,6 +273,7 @@ void main() {
     col = mix(col, vec3(1.0), clamp(vLook.y, 0.0, 1.0) * 0.85);
     float t = dist * uInvFogDist;
     float fog = 1.0 - exp(-t * t * 2.3);
+#endif
     col = mix(col, uFogColor, clamp(fog, 0.0, 1.0) * (1.0 - emissive * 0.5));
     fragColor = vec4(col, vColor.a);
 }
