@@ -251,6 +251,7 @@ void App::Close() {
     audio_.Close();
     if (gl_) {
         world_.Shutdown();
+        canvas_.ReleaseGl();
         if (imgui_) {
             ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
@@ -452,10 +453,9 @@ void App::DrawFrame() {
     glDisable(GL_SCISSOR_TEST);
     render::Gather(scene_);
     // The last frame is still in the window's back buffer: it goes on screen before anything is drawn
-    // there, at the latest once this frame's world is drawing off screen.
+    // there, at the latest once this frame's world is drawing off screen and its interface laid out.
     if (!world_.DrawsOffScreen(scene_, view)) ShowDrawn();
     world_.DrawWorld(scene_, view);
-    ShowDrawn();
     frame_.drawCalls = world_.drawCalls();
     frame_.triangles = world_.trianglesDrawn();
     frame_.particles = effects::LiveParticles(Time::time());
@@ -472,6 +472,7 @@ void App::DrawFrame() {
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
     ImGui::Render();
+    ShowDrawn();
     world_.Present(view);
     glViewport(0, 0, dw, dh);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -3,13 +3,7 @@
 #include "app/desktop/Textures.h"
 #include "platform/effects.h"
 
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-#else
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#endif
+#include "app/desktop/GlShaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,15 +68,6 @@ glm::mat4 LightViewProj(const render::ViewCamera& cam, const glm::vec3& ld, glm:
     return proj * view;
 }
 
-// The one place that knows the shading language's dialect: OpenGL 3.3 core on the desktop; OpenGL ES 3.0
-// (WebGL 2) in the page, with its default precisions.
-#ifdef __EMSCRIPTEN__
-const char* const kGlslHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-const char* const kGlslHeader = "#version 330 core\n";
-#endif
-// The precision of the samplers, which OpenGL ES wants said (it does no harm here).
-const char* const kFsPrecision = "precision highp float;\nprecision mediump sampler2DArray;\nprecision highp sampler2DShadow;\n";
 // The shapes' shader comes in variants, one for each look of a shape (a plain colour, a floor's faint
 // tiling, a surface texture, a round particle) with the sun's depth map compiled in or out: a software
 // renderer runs both sides of a branch, so what a shape or a level leaves off must not be there.
@@ -375,49 +360,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )";
 
-unsigned Compile(unsigned type, const char* body, const char* defines, std::string* error) {
-    unsigned s = glCreateShader(type);
-    const char* parts[4] = {kGlslHeader, type == GL_FRAGMENT_SHADER ? kFsPrecision : "", defines, body};
-    glShaderSource(s, 4, parts, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned Link(const char* vs, const char* fs, std::string* error, const char* defines = "") {
-    unsigned v = Compile(GL_VERTEX_SHADER, vs, defines, error);
-    if (!v) return 0;
-    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct Vertex {
     glm::vec3 p, n;
 };
@@ -603,13 +545,13 @@ bool WorldRenderer::Init(std::string* error) {
             // Particles leave the sun's depth map out (their program is the same either way).
             const std::string defines =
                 std::string(kLookDefines[look]) + (mapped && look != kParticleLook ? kShadowMapDefine : "");
-            shapes_[look * 2 + mapped].id = Link(kShapeVs, kShapeFs, error, defines.c_str());
+            shapes_[look * 2 + mapped].id = LinkProgram(kShapeVs, kShapeFs, error, defines.c_str());
             linked = shapes_[look * 2 + mapped].id != 0;
         }
-    shadowProgram_ = linked ? Link(kShadowVs, kShadowFs, error) : 0;
-    skyProgram_ = shadowProgram_ ? Link(kSkyVs, kSkyFs, error) : 0;
-    depthProgram_ = skyProgram_ ? Link(kDepthVs, kDepthFs, error) : 0;
-    presentProgram_ = depthProgram_ ? Link(kPresentVs, kPresentFs, error) : 0;
+    shadowProgram_ = linked ? LinkProgram(kShadowVs, kShadowFs, error) : 0;
+    skyProgram_ = shadowProgram_ ? LinkProgram(kSkyVs, kSkyFs, error) : 0;
+    depthProgram_ = skyProgram_ ? LinkProgram(kDepthVs, kDepthFs, error) : 0;
+    presentProgram_ = depthProgram_ ? LinkProgram(kPresentVs, kPresentFs, error) : 0;
     if (!presentProgram_) {
         for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
         glDeleteProgram(shadowProgram_);
