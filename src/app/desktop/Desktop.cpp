@@ -27,6 +27,7 @@
 #include "app/StateDump.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
+#include "app/desktop/InterfaceLayer.h"
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Synth.h"
@@ -142,6 +143,7 @@ private:
     bool sdl_ = false;
     render::RenderList scene_;
     WorldRenderer world_;
+    InterfaceLayer layer_;
     Canvas canvas_;
     ImGuiScreen gui_;
     AudioOut audio_;
@@ -251,6 +253,7 @@ void App::Close() {
     audio_.Close();
     if (gl_) {
         world_.Shutdown();
+        layer_.Release();
         canvas_.ReleaseGl();
         if (imgui_) {
             ImGui_ImplOpenGL3_Shutdown();
@@ -460,7 +463,7 @@ void App::DrawFrame() {
     frame_.triangles = world_.trianglesDrawn();
     frame_.particles = effects::LiveParticles(Time::time());
 
-    // The interface is laid out while the world is being drawn, and drawn over it once it is in the view.
+    // The interface is laid out while the world is being drawn, and put over it once it is in the view.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -473,9 +476,14 @@ void App::DrawFrame() {
     gui_.EndFrame();
     ImGui::Render();
     ShowDrawn();
-    world_.Present(view);
-    glViewport(0, 0, dw, dh);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // An interface that holds still is laid over the world from a layer as the world is scaled into the
+    // view; else it is drawn straight over it.
+    const unsigned layer = world_.ScalesIntoView() ? layer_.Update(*ImGui::GetDrawData(), dw, dh) : 0;
+    world_.Present(view, layer);
+    if (!layer) {
+        glViewport(0, 0, dw, dh);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
 }
 
 void App::Present() {
