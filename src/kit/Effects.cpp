@@ -39,22 +39,24 @@ int Rank(const Particle& p) {
     return 0;
 }
 
+// How many of a full pool's oldest entries a new one may take the place of.
+constexpr int kLook = 16;
+
 template <class T, int N>
 struct Ring {
     std::array<T, N> slots{};
     int next = 0;
     int budget = N;
-    // The slot for a new entry of `rank` at game time `now`: round the first `budget` slots from the
-    // next (oldest first), the first free one; else the oldest of the lowest rank when that rank is no
-    // higher than the new one's; else `spare` (outside the pool).
+    // The slot for a new entry of `rank` at game time `now`: of the oldest slots (up to kLook of them,
+    // round the first `budget` from the next), the first free one; else the oldest of the lowest rank
+    // when that rank is no higher than the new one's; else `spare` (outside the pool).
     template <class RankOf>
     T& Take(int rank, double now, RankOf rankOf, T& spare) {
+        // A free slot ranks -1; the search ends at one, or at a live entry of the lowest rank (0).
         int victim = next, victimRank = rank + 1;
-        bool free = false;
-        for (int k = 0, i = next; k < budget && !free; ++k, i = (i + 1) % budget) {
+        for (int k = 0, i = next; k < std::min(budget, kLook) && victimRank > 0; ++k, i = (i + 1) % budget) {
             const T& t = slots[static_cast<std::size_t>(i)];
-            free = LifeShare(t.born, t.life, now) < 0.0f;
-            if (const int r = free ? -1 : rankOf(t); r < victimRank) {
+            if (const int r = LifeShare(t.born, t.life, now) < 0.0f ? -1 : rankOf(t); r < victimRank) {
                 victim = i;
                 victimRank = r;
             }
