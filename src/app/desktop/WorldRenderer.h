@@ -3,7 +3,8 @@
 // screen, sorted front to back and drawn instanced, one draw per mesh and pass, their surfaces textured
 // in the world by material; the sun's shadows are the casters flattened onto the floor with a plain
 // shader or a depth map from the sun, the sky fills what is left behind the depth test, then the
-// transparent shapes and the held weapon in its own depth range. The list's quality level picks the
+// transparent shapes, the fight's round specks as the discs they show the camera (one draw), and the
+// held weapon in its own depth range. The list's quality level picks the
 // options (Quality.h): the world may be drawn smaller or multisampled off screen and then scaled into
 // the view, and the fight's effects live within the level's budget.
 #pragma once
