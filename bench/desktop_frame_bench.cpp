@@ -1,9 +1,10 @@
 // Frame time of the window mode in a mission with 20 enemies, in a window of 1280x720 or the size given,
-// at a graphics quality level (`bench_desktop_frame_bench [FRAMES] [WIDTHxHEIGHT] [QUALITY]`, 0 Very Low
-// to 5 Ultra; without it 2, the first run's choice). Run it under a display at least that large (for
+// at a graphics quality level (`bench_desktop_frame_bench [FRAMES] [WIDTHxHEIGHT] [QUALITY] [PNG]`, 0 Very
+// Low to 5 Ultra; without it 2, the first run's choice). Run it under a display at least that large (for
 // example `xvfb-run -a -s "-screen 0 1920x1080x24" build-test/bench_desktop_frame_bench 600 1920x1080`);
 // it prints the median and 90th percentile of the window's frame time (one engine frame plus its
-// drawing) and the world's draw calls and triangles a frame.
+// drawing) and the world's draw calls and triangles a frame. With a PNG file it also saves the last
+// frame there (the same game time in every run, so two builds' pictures can be set side by side).
 //
 // The scene is the one the page measures too (app/FrameBenchScene.h): twenty enemies alive, walking and
 // shooting, a grenade's explosion on screen every second, and the player invulnerable.
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_desktop_frame_bench: the quality must be a level from 0 to 5\n");
         return 2;
     }
+    const std::string picture = argc > 4 ? std::filesystem::absolute(argv[4]).string() : std::string();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hm-desktop-bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
                                         "scene \""
                                      << app::kFrameBenchScene << "\"\n"
                                         "frames "
-                                     << frames << "\ndump\n";
+                                     << frames << "\n"
+                                     << (picture.empty() ? "" : "screenshot \"" + picture + "\"\n") << "dump\n";
     setenv("HM_FRAME_STATS", std::to_string(frames - 60 > 0 ? frames - 60 : frames).c_str(), 1);
 
     app::AppOptions options;

@@ -1,6 +1,7 @@
-// The fight's effects in fixed pools: each pool is a ring whose next slot takes the newest effect (the
-// oldest gives way when it is full). An effect keeps only how it started; where it is and how it looks
-// at a moment are worked out from the game time, so nothing here needs an update of its own.
+// The fight's effects in fixed pools: each pool is a ring over the share of its slots that the budget
+// allows, whose next slot takes the newest effect unless a more important one still lives there (the
+// oldest gives way when it is full). An effect keeps only how it started; where it is and how it looks at
+// a moment are worked out from the game time, so nothing here needs an update of its own.
 #include "platform/effects.h"
 
 #include <algorithm>
@@ -17,14 +18,61 @@ constexpr float kTracerSpeed = 220.0f;  // m/s
 constexpr float kTracerLength = 4.5f;   // m
 constexpr float kTracerMinLife = 0.05f;
 
+// 0 at its start .. 1 at its end, or a negative number when `now` is outside its life.
+float LifeShare(double born, float life, double now) {
+    if (life <= 0.0f || now < born) return -1.0f;
+    float t = static_cast<float>(now - born) / life;
+    return t < 1.0f ? t : -1.0f;
+}
+
+// How much an entry matters when the budget is full (higher: kept longer).
+int Rank(const Particle& p) {
+    switch (p.kind) {
+        case ParticleKind::Fireball:
+        case ParticleKind::MuzzleFlash: return 3;
+        case ParticleKind::Smoke:
+        case ParticleKind::Blood: return 2;
+        case ParticleKind::Spark:
+        case ParticleKind::Dust: return 1;
+        case ParticleKind::Debris: return 0;
+    }
+    return 0;
+}
+
+// How many of a full pool's oldest entries a new one may take the place of.
+constexpr int kLook = 16;
+
 template <class T, int N>
 struct Ring {
     std::array<T, N> slots{};
     int next = 0;
-    T& Take() {
-        T& t = slots[static_cast<std::size_t>(next)];
-        next = (next + 1) % N;
-        return t;
+    int budget = N;
+    // The slot for a new entry of `rank` at game time `now`: of the oldest slots (up to kLook of them,
+    // round the first `budget` from the next), the first free one; else the oldest of the lowest rank
+    // when that rank is no higher than the new one's; else `spare` (outside the pool).
+    template <class RankOf>
+    T& Take(int rank, double now, RankOf rankOf, T& spare) {
+        // A free slot ranks -1; the search ends at one, or at a live entry of the lowest rank (0).
+        int victim = next, victimRank = rank + 1;
+        for (int k = 0, i = next; k < std::min(budget, kLook) && victimRank > 0; ++k, i = (i + 1) % budget) {
+            const T& t = slots[static_cast<std::size_t>(i)];
+            if (const int r = LifeShare(t.born, t.life, now) < 0.0f ? -1 : rankOf(t); r < victimRank) {
+                victim = i;
+                victimRank = r;
+            }
+        }
+        if (victimRank > rank) return spare;
+        next = (victim + 1) % budget;
+        return slots[static_cast<std::size_t>(victim)];
+    }
+    T& Take(double now, T& spare) {
+        return Take(0, now, [](const T&) { return 0; }, spare);
+    }
+    // Keeps `n` slots (at least 1); the entries beyond them end.
+    void Limit(int n) {
+        budget = std::clamp(n, 1, N);
+        for (int i = budget; i < N; ++i) slots[static_cast<std::size_t>(i)] = T{};
+        next %= budget;
     }
     void Clear() {
         slots.fill(T{});
@@ -45,6 +93,12 @@ struct Pools {
     Ring<Tracer, kMaxTracers> tracers;
     Ring<Light, kMaxLights> lights;
     Ring<ShakeSource, kMaxShakes> shakes;
+    // Where an effect that the budget leaves out is written (and forgotten), so that its random draws are
+    // made all the same.
+    Particle spareParticle;
+    Tracer spareTracer;
+    Light spareLight;
+    ShakeSource spareShake;
     std::uint32_t random = 1;
 };
 
@@ -79,7 +133,10 @@ double Now() { return Time::time(); }
 
 Particle& Spawn(ParticleKind kind, const Vec3& at, const Vec3& velocity, float life, float size0, float size1,
                 Color color) {
-    Particle& p = P().particles.Take();
+    Particle fresh;
+    fresh.kind = kind;
+    Pools& pools = P();
+    Particle& p = pools.particles.Take(Rank(fresh), Now(), Rank, pools.spareParticle);
     p = Particle{};
     p.kind = kind;
     p.origin = at;
@@ -92,16 +149,11 @@ Particle& Spawn(ParticleKind kind, const Vec3& at, const Vec3& velocity, float l
     return p;
 }
 
-void AddLight(const Vec3& at, Color color, float range, float life) {
-    Light& l = P().lights.Take();
-    l = Light{at, color, range, life, Now()};
-}
-
-// 0 at its start .. 1 at its end, or a negative number when `now` is outside its life.
-float LifeShare(double born, float life, double now) {
-    if (life <= 0.0f || now < born) return -1.0f;
-    float t = static_cast<float>(now - born) / life;
-    return t < 1.0f ? t : -1.0f;
+// A light of an explosion (`rank` 1) or of a muzzle flash (0).
+void AddLight(const Vec3& at, Color color, float range, float life, int rank) {
+    Pools& pools = P();
+    Light& l = pools.lights.Take(rank, Now(), [](const Light& x) { return x.rank; }, pools.spareLight);
+    l = Light{at, color, range, life, Now(), rank};
 }
 
 Color Lerp(Color a, Color b, float t) {
@@ -157,8 +209,8 @@ void Explosion(const Vec3& at, float radius) {
         p.gravity = 9.8f;
         p.drag = 1.5f;
     }
-    AddLight(at + Vec3{0.0f, 1.0f, 0.0f}, Color{1.0f, 0.6f, 0.25f, 1.0f}, r * 2.8f, 0.45f);
-    ShakeSource& s = P().shakes.Take();
+    AddLight(at + Vec3{0.0f, 1.0f, 0.0f}, Color{1.0f, 0.6f, 0.25f, 1.0f}, r * 2.8f, 0.45f, 1);
+    ShakeSource& s = P().shakes.Take(Now(), P().spareShake);
     s = ShakeSource{at, 1.0f, r * 6.0f, 0.7f, Now()};
 }
 
@@ -195,24 +247,41 @@ void MuzzleFlash(const Vec3& muzzle, const Vec3& direction) {
     Particle& p = Spawn(ParticleKind::MuzzleFlash, muzzle + d * 0.05f, Vec3{}, 0.06f, 0.32f, 0.16f,
                         Color{1.0f, 0.85f, 0.4f, 1.0f});
     p.spin = Rand(0.0f, 360.0f);  // the star's turn, fixed for its short life
-    AddLight(muzzle + d * 0.2f, Color{1.0f, 0.75f, 0.4f, 1.0f}, 5.0f, 0.07f);
+    AddLight(muzzle + d * 0.2f, Color{1.0f, 0.75f, 0.4f, 1.0f}, 5.0f, 0.07f, 0);
 }
 
 void AddTracer(const Vec3& from, const Vec3& to) {
-    Tracer& t = P().tracers.Take();
+    Tracer& t = P().tracers.Take(Now(), P().spareTracer);
     float dist = Distance(from, to);
     t = Tracer{from, to, std::max(kTracerMinLife, dist / kTracerSpeed), Now()};
 }
 
 float Draw(float lo, float hi) { return Rand(lo, hi); }
 
+void SetBudget(int particles) {
+    Pools& p = P();
+    p.particles.Limit(particles);
+    const int share = p.particles.budget;
+    p.tracers.Limit(std::max(4, kMaxTracers * share / kMaxParticles));
+    p.lights.Limit(std::max(2, kMaxLights * share / kMaxParticles));
+}
+
+int Budget() { return P().particles.budget; }
+int TracerBudget() { return P().tracers.budget; }
+int LightBudget() { return P().lights.budget; }
+
 const std::array<Particle, kMaxParticles>& Particles() { return P().particles.slots; }
 const std::array<Tracer, kMaxTracers>& Tracers() { return P().tracers.slots; }
 const std::array<Light, kMaxLights>& Lights() { return P().lights.slots; }
 
-int LiveCount(double now) {
+int LiveParticles(double now) {
     int n = 0;
     for (const Particle& p : P().particles.slots) n += LifeShare(p.born, p.life, now) >= 0.0f;
+    return n;
+}
+
+int LiveCount(double now) {
+    int n = LiveParticles(now);
     for (const Tracer& t : P().tracers.slots) n += LifeShare(t.born, t.life, now) >= 0.0f;
     for (const Light& l : P().lights.slots) n += LifeShare(l.born, l.life, now) >= 0.0f;
     return n;

@@ -5,8 +5,10 @@
 //
 // Every effect is a function of the game time since it began: it plays the same headless and in a
 // window, stands still while the game is frozen, and changes nothing the game reads. The pools never
-// grow: when one is full, a new effect takes the place of its oldest. The effects' own random draws come
-// from a generator of their own, seeded by Reset, never from the game's random source.
+// grow, and the front-end may let only a share of them live at once (its budget): when the share is
+// full, a new effect takes the place of the oldest that is no more important than it is. The effects' own
+// random draws come from a generator of their own, seeded by Reset, never from the game's random source,
+// and they are the same whatever the budget.
 #pragma once
 
 #include <array>
@@ -64,6 +66,7 @@ struct Light {
     float range = 0.0f;
     float life = 0.0f;  // 0: a free slot
     double born = 0.0;
+    int rank = 0;  // 1: an explosion's, kept before a muzzle flash's (0) when the budget is full
 };
 
 struct LightSample {
@@ -79,14 +82,26 @@ struct Shake {
     float yaw = 0.0f;
 };
 
-// The fixed budget of each pool.
+// The fixed size of each pool.
 inline constexpr int kMaxParticles = 512;
 inline constexpr int kMaxTracers = 64;
 inline constexpr int kMaxLights = 16;
 inline constexpr int kMaxShakes = 8;
 
-// Empties the pools and seeds the effects' own random draws (a mission seeds with its number).
+// Empties the pools and seeds the effects' own random draws (a mission seeds with its number). The
+// budget stays as it was.
 void Reset(std::uint32_t seed);
+
+// The front-end's budget: how many particles may be alive at once, 1 to kMaxParticles (at first all of
+// them); the tracers and lights get the same share of their pools, at least 4 tracers and 2 lights. What
+// lives beyond a lowered budget ends at once. Within it, a new particle takes the place of the oldest
+// that is no more important than it is (fireballs and muzzle flashes come first, then smoke and blood,
+// then sparks and dust, and debris last) and is left out when all of them are more important; an
+// explosion's light outranks a muzzle flash's.
+void SetBudget(int particles);
+int Budget();
+int TracerBudget();
+int LightBudget();
 
 // A grenade's explosion: a fireball that grows and fades, smoke, debris, sparks, a flash of light and a
 // shake of the camera that falls with the distance from it.
@@ -105,8 +120,9 @@ float Draw(float lo, float hi);
 const std::array<Particle, kMaxParticles>& Particles();
 const std::array<Tracer, kMaxTracers>& Tracers();
 const std::array<Light, kMaxLights>& Lights();
-// The effects live at game time `now`, over all pools.
+// The effects live at game time `now`, over all pools; the particles alone.
 int LiveCount(double now);
+int LiveParticles(double now);
 
 // Each entry as seen at game time `now`; false when it is not live then.
 bool Sample(const Particle& p, double now, ParticleSample& out);

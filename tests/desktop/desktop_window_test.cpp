@@ -956,3 +956,37 @@ TEST(DesktopQuality, EveryLevelDrawsTheMissionWithItsOptionsFromTheNextFrame) {
     ASSERT_EQ(shots.size(), hm::render::kQualityLevels.size());
     EXPECT_GT(ChangedShare(shots.front(), shots.back()), 0.05) << "the lowest level looks as the highest";
 }
+
+TEST(DesktopQuality, TheFightsEffectsKeepToTheLevelsBudgetFromTheNextFrame) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    hm::test::TempDir dir;
+    // "Mission 15" played a second at the highest level, then either kept there or changed to the
+    // lowest, and a grenade thrown: the window's figures cover the last 4 s, the explosion's among them.
+    struct Run {
+        int level;  // from the change on
+        int budget = 0, most = 0, median = 0;
+    };
+    Run runs[] = {{5}, {0}};
+    for (Run& run : runs) {
+        SCOPED_TRACE("then quality " + std::to_string(run.level));
+        const std::string name = "fight" + std::to_string(run.level);
+        std::ofstream(dir.path() / (name + ".txt"))
+            << "scene \"Mission 15\"\nset-value Setting_script.SetQuality 1\nframes 1\n"
+               "set-value Setting_script.SetQuality 5\nseconds 1\nset-value Setting_script.SetQuality "
+            << run.level << "\npress WeaponEquipManager.ThrowGrenade\nseconds 5.5\n";
+        ProcessResult r = Spawn(WindowCommand(dir.path() / (name + ".txt"), dir.path() / ("data-" + name), "English"),
+                                {{"SDL_AUDIODRIVER", "dummy"}, {"HM_FRAME_STATS", "240"}}, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            r.err, m, std::regex("desktop effects per frame: median (\\d+) particles alive, at most (\\d+) \\(budget (\\d+)\\)")))
+            << r.err;
+        run.median = std::stoi(m[1].str());
+        run.most = std::stoi(m[2].str());
+        run.budget = std::stoi(m[3].str());
+        EXPECT_EQ(run.budget, hm::render::Quality(run.level).effectBudget);
+        EXPECT_LE(run.most, run.budget);
+        EXPECT_GT(run.median, 0) << "the fight's effects still show";
+    }
+    EXPECT_GT(runs[0].most, runs[1].budget) << "the fight is too light to try the lowest level's budget";
+}

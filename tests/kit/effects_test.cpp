@@ -1,6 +1,6 @@
-// The fight's effects: what explosions and shots start, their looks over time, the fixed budget of the
-// pools in a heavy fight, the camera's shake, and that they neither draw from the game's random source
-// nor change with anything but their own seed.
+// The fight's effects: what explosions and shots start, their looks over time, the fixed size of the
+// pools and the front-end's budget in a heavy fight, the camera's shake, and that they neither draw from
+// the game's random source nor change with anything but their own seed.
 #include <cmath>
 #include <map>
 #include <vector>
@@ -20,6 +20,10 @@ protected:
     void SetUp() override {
         KitTest::SetUp();
         Arena([] { CreateObject("Battle")->AddComponent<BattleLook>()->seed = 11; });
+    }
+    void TearDown() override {
+        effects::SetBudget(effects::kMaxParticles);  // as a run without a window has it
+        KitTest::TearDown();
     }
 
     // The live particles of each kind now.
@@ -41,6 +45,15 @@ protected:
         effects::LightSample s;
         for (const auto& l : effects::Lights()) n += effects::Sample(l, Time::time(), s);
         return n;
+    }
+    static int LiveParticles() {
+        int n = 0;
+        for (const auto& [kind, count] : LiveKinds()) n += count;
+        return n;
+    }
+    // Ten grenades that go off together 8 to 9 m ahead of a player at the origin.
+    void GrenadeWave() {
+        for (int i = 0; i < 10; ++i) Grenade(Vec3{static_cast<float>(i % 5) - 2.0f, 0.1f, 8.0f + static_cast<float>(i / 5)});
     }
     // A grenade that goes off in the next frame.
     GameObject* Grenade(Vec3 at) {
@@ -158,6 +171,93 @@ TEST_F(EffectsTest, TenGrenadesAtOnceStayWithinTheBudget) {
     }
     // Blown this hard, the pool fills (a particle that dies on this very frame may leave one slot short).
     EXPECT_GE(mostParticles, effects::kMaxParticles - 4);
+}
+
+TEST_F(EffectsTest, EachBudgetHoldsUnderWavesOfGrenadesAndTheNewestExplosionsShow) {
+    SpawnPlayer(Vec3{0, 0, -20});
+    for (int i = 0; i < 8; ++i) SpawnEnemy(Vec3{static_cast<float>(i) - 4.0f, 0, 10});
+    for (int budget : {32, 96, 256}) {
+        SCOPED_TRACE("budget " + std::to_string(budget));
+        effects::SetBudget(budget);
+        EXPECT_EQ(effects::Budget(), budget);
+        EXPECT_LT(effects::TracerBudget(), effects::kMaxTracers);
+        EXPECT_GE(effects::TracerBudget(), 4);
+        EXPECT_LT(effects::LightBudget(), effects::kMaxLights);
+        EXPECT_GE(effects::LightBudget(), 2);
+        int most = 0;
+        for (int wave = 0; wave < 2; ++wave) {
+            GrenadeWave();
+            for (int f = 0; f < 20; ++f) {
+                Frames(1);
+                ASSERT_LE(LiveParticles(), budget);
+                ASSERT_LE(LiveTracers(), effects::TracerBudget());
+                ASSERT_LE(LiveLights(), effects::LightBudget());
+                most = std::max(most, LiveParticles());
+                if (f == 0) {
+                    // The fireballs outrank the rest: the wave's own fill what the budget allows.
+                    EXPECT_GE(LiveKinds()[ParticleKind::Fireball], std::min(budget, 50) - 2);
+                }
+            }
+        }
+        EXPECT_GE(most, budget - 2) << "ten grenades fill any budget";
+        Seconds(4.0f);
+    }
+}
+
+TEST_F(EffectsTest, ALoweredBudgetTrimsAtOnceAndARaisedOneLetsMoreIn) {
+    SpawnPlayer(Vec3{0, 0, -20});
+    GrenadeWave();
+    Frames(2);
+    ASSERT_GT(LiveParticles(), 96);
+    effects::SetBudget(32);
+    EXPECT_LE(LiveParticles(), 32) << "what lives beyond the budget ends at once";
+    EXPECT_GT(LiveParticles(), 0) << "what lives within it stays";
+    Seconds(4.0f);
+    effects::SetBudget(effects::kMaxParticles);
+    GrenadeWave();
+    Frames(2);
+    EXPECT_GT(LiveParticles(), 96);
+}
+
+TEST_F(EffectsTest, AFullBudgetKeepsAnExplosionsFireAndSmokeOverAFloodOfImpacts) {
+    Frames(1);
+    effects::SetBudget(32);
+    effects::Explosion(Vec3{0, 0, 0}, 6.0f);
+    Frames(1);
+    auto kinds = LiveKinds();
+    const int fire = kinds[ParticleKind::Fireball], smoke = kinds[ParticleKind::Smoke];
+    ASSERT_GE(fire, 5);
+    ASSERT_GE(smoke, 6);
+    // Thirty shots into cover and floor: a hundred and more sparks and puffs of dust.
+    for (int i = 0; i < 30; ++i)
+        effects::Impact(Vec3{2, 1, 0}, Vec3{-1, 0, 0}, i % 2 ? effects::Surface::Cover : effects::Surface::Ground);
+    kinds = LiveKinds();
+    EXPECT_EQ(kinds[ParticleKind::Fireball], fire);
+    EXPECT_EQ(kinds[ParticleKind::Smoke], smoke);
+    EXPECT_GT(kinds[ParticleKind::Spark] + kinds[ParticleKind::Dust], 0) << "the impacts show in what is left";
+    EXPECT_LE(LiveParticles(), 32);
+    // Muzzle flashes outrank the smoke: who is shooting always shows.
+    for (int i = 0; i < 40; ++i) effects::MuzzleFlash(Vec3{static_cast<float>(i), 1.4f, 5}, Vec3{0, 0, -1});
+    EXPECT_GE(LiveKinds()[ParticleKind::MuzzleFlash], 20);
+    EXPECT_LE(LiveParticles(), 32);
+}
+
+TEST_F(EffectsTest, TheBudgetChangesNoRandomDrawAndResetKeepsIt) {
+    auto fight = [] {
+        effects::Reset(5);
+        effects::Explosion(Vec3{0, 0, 0}, 6.0f);
+        for (int i = 0; i < 20; ++i) effects::Impact(Vec3{1, 1, 1}, Vec3{0, 0, -1}, effects::Surface::Flesh);
+        return effects::Draw(0.0f, 1.0f);
+    };
+    Random::InitState(99);
+    const float plain = Random::Value();
+    Random::InitState(99);
+    effects::SetBudget(effects::kMaxParticles);
+    const float full = fight();
+    effects::SetBudget(32);
+    EXPECT_EQ(fight(), full) << "a left-out effect makes its draws all the same";
+    EXPECT_EQ(effects::Budget(), 32) << "a mission's reset keeps the front-end's budget";
+    EXPECT_EQ(Random::Value(), plain) << "the game's draws are untouched";
 }
 
 TEST_F(EffectsTest, EffectsNeverDrawFromTheGamesRandomSourceAndRepeatWithTheirSeed) {

@@ -222,6 +222,7 @@ TEST_F(GatherTest, AFightListsItsTracersAFireballItsLightAndShakesTheView) {
     });
     ASSERT_NE(streak, list.meshes.end()) << "no tracer";
     EXPECT_TRUE(streak->has(render::kTransparent));
+    EXPECT_FALSE(streak->has(render::kParticle)) << "a streak is no round speck";
 
     // A grenade goes off 8 m ahead.
     const Vec3 blast = cam->position() + Vec3{cam->forward().x, 0.0f, cam->forward().z}.Normalized() * 8.0f;
@@ -234,6 +235,22 @@ TEST_F(GatherTest, AFightListsItsTracersAFireballItsLightAndShakesTheView) {
         return m->emissive >= 1.0f && m->has(render::kTransparent) && m->radius > 1.0f;
     });
     EXPECT_TRUE(ball) << "no fireball";
+    // Every round speck of the fight alive now (fireball, smoke, sparks, dust) is listed as a particle, and
+    // nothing else is: the debris are tumbling boxes drawn as shapes, and the scene's spheres stay shapes.
+    int specks = 0, debris = 0;
+    effects::ParticleSample sample;
+    for (const effects::Particle& p : effects::Particles()) {
+        if (!effects::Sample(p, Time::time(), sample) || sample.size <= 0.0f || sample.color.a <= 0.01f) continue;
+        ++(sample.kind == effects::ParticleKind::Debris ? debris : specks);
+    }
+    EXPECT_GT(specks, 10);
+    EXPECT_GT(debris, 5);
+    EXPECT_EQ(Count(list, render::kParticle), specks);
+    for (const MeshInstance& m : list.meshes) {
+        if (m.has(render::kParticle)) {
+            EXPECT_EQ(m.mesh, Primitive::Sphere);
+        }
+    }
     // Its light, on what is around it; none of the fight's shapes casts a shadow.
     EXPECT_TRUE(std::any_of(list.lights.begin(), list.lights.end(), [&](const render::PointLight& l) {
         return glm::distance(l.position, render::ToGlm(blast)) < 2.0f && l.range > 10.0f;

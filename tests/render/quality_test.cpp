@@ -9,6 +9,7 @@
 #include "app/render/Quality.h"
 #include "app/render/RenderList.h"
 #include "platform/device.h"
+#include "platform/effects.h"
 #include "platform/object.h"
 #include "platform/render.h"
 #include "scenes/Game.h"
@@ -49,12 +50,13 @@ TEST(QualityTable, TheLowestIsTheCheapestAndTheHighestTheRichest) {
     EXPECT_EQ(low.samples, 0);
     EXPECT_LT(low.renderScale, high.renderScale);
     EXPECT_GT(low.renderScale, 0.25f) << "enemies and cover must still read";
-    EXPECT_GT(low.effectBudget, 0) << "the fight's effects still show";
+    EXPECT_GE(low.effectBudget, 32) << "an explosion's fireball and smoke, and the shots' flashes, still show";
     EXPECT_EQ(high.shadows, ShadowMode::Mapped);
     EXPECT_EQ(high.textureLevel, 0);
     EXPECT_FLOAT_EQ(high.renderScale, 1.0f);
     EXPECT_GT(high.samples, 0);
     EXPECT_EQ(high.meshDetail, 2);
+    EXPECT_EQ(high.effectBudget, effects::kMaxParticles) << "all of the effects' pools";
     // Multisampled pictures are resolved at their own size: only full-size levels ask for samples.
     for (const QualityOptions& q : kQualityLevels) {
         if (q.samples > 0) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/GlShaders.h"
 #include "app/desktop/GlyphRanges.h"
 #include "app/render/TextFit.h"
 #include "engine/engine.h"
@@ -225,6 +226,52 @@ bool DrawNamedSprite(ImDrawList* dl, const Box& b, const std::string& name, ImU3
 
 // ---- Images --------------------------------------------------------------------------------------
 
+// A flat colour over the whole canvas (the level-load fade) is drawn with a program of its own that
+// reads no texture: the same blend as the rest of the canvas, for a fraction of the cost of a screenful
+// of texture reads under a software renderer.
+const char* const kFlatVs = R"(
+in vec2 Position;
+in vec4 Color;
+uniform mat4 ProjMtx;
+out vec4 vColor;
+void main() {
+    vColor = Color;
+    gl_Position = ProjMtx * vec4(Position, 0.0, 1.0);
+}
+)";
+
+const char* const kFlatFs = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Switches ImGui's drawing to the flat program, with the attribute places and the projection of ImGui's own.
+void UseFlatFill(const ImDrawList*, const ImDrawCmd* cmd) {
+    auto* flat = static_cast<Canvas::FlatFill*>(cmd->UserCallbackData);
+    GLint canvasProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &canvasProgram);
+    const auto canvas = static_cast<GLuint>(canvasProgram);
+    if (!flat->tried) {
+        flat->tried = true;
+        flat->program = LinkProgram(kFlatVs, kFlatFs, nullptr, "",
+                                    {{"Position", static_cast<unsigned>(glGetAttribLocation(canvas, "Position"))},
+                                     {"Color", static_cast<unsigned>(glGetAttribLocation(canvas, "Color"))}});
+        flat->projection = glGetUniformLocation(flat->program, "ProjMtx");
+    }
+    if (!flat->program) return;  // ImGui's own program draws it
+    GLfloat projection[16] = {};
+    glGetUniformfv(canvas, glGetUniformLocation(canvas, "ProjMtx"), projection);
+    glUseProgram(flat->program);
+    glUniformMatrix4fv(flat->projection, 1, GL_FALSE, projection);
+}
+
+void FillWhole(ImDrawList* dl, const Box& b, ImU32 col, Canvas::FlatFill& flat) {
+    dl->AddCallback(UseFlatFill, &flat);
+    dl->AddRectFilled(b.min, b.max, col);
+    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
 void RadialFill(ImDrawList* dl, const Box& b, float amount, ImU32 col) {
     // A pie from the top, clockwise, cut to the box: rays to the box's edge, corners included.
     amount = std::clamp(amount, 0.0f, 1.0f);
@@ -247,7 +294,8 @@ void RadialFill(ImDrawList* dl, const Box& b, float amount, ImU32 col) {
     for (std::size_t k = 0; k + 1 < angles.size(); ++k) dl->AddTriangleFilled(c, edge(angles[k]), edge(angles[k + 1]), col);
 }
 
-void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint, bool isButton, float scale) {
+void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint, bool isButton, float scale,
+               Canvas::FlatFill& flat) {
     float alpha = img.renderedAlpha();
     if (alpha <= 0.001f || tint.a * alpha <= 0.001f) return;
     ImU32 col = Col(tint, alpha);
@@ -271,6 +319,10 @@ void DrawImage(ImDrawList* dl, const Image& img, const Box& b, const Color& tint
             return;
         case ImageFill::None:
             break;
+    }
+    if (fullScreen && !isButton) {
+        FillWhole(dl, b, col, flat);
+        return;
     }
     dl->AddRectFilled(b.min, b.max, col, rounding);
     if (isButton) {
@@ -355,6 +407,11 @@ bool LoadCanvasFonts() {
 // The same hit test as a finger's on the page: the topmost shown tap-catching object, bubbled up to the
 // nearest one that handles taps.
 GameObject* Canvas::HitTest(Vec2 p) { return touch::TapTargetAt(p); }
+
+void Canvas::ReleaseGl() {
+    if (flat_.program) glDeleteProgram(flat_.program);
+    flat_ = FlatFill{};
+}
 
 void Canvas::ResetPointer() {
     pressed_ = {};
@@ -480,10 +537,7 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
     DrawDropdownList(dl, f);
 
     // The level-load fade covers everything but the fade's own image, if it has one.
-    if (ui.fade.a > 0.0f) {
-        Box full = ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement);
-        dl->AddRectFilled(full.min, full.max, Col(ui.fade));
-    }
+    if (ui.fade.a > 0.0f) FillWhole(dl, ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement), Col(ui.fade), flat_);
 }
 
 void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {
@@ -512,7 +566,7 @@ void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {
                 else if (down) tint = Scale(tint, 0.78f);
                 else if (hover) tint = Scale(tint, 1.12f, 0.06f);
             }
-            DrawImage(dl, *img, b, tint, button != nullptr && img->sprite.empty(), sc);
+            DrawImage(dl, *img, b, tint, button != nullptr && img->sprite.empty(), sc, flat_);
         }
     }
     if (button && !o.GetComponent<Image>() && hover && interactable)

@@ -69,6 +69,16 @@ public:
     };
     std::function<void(const Change&)> onChange;
 
+    // Frees what the canvas made in the GL context (before the context goes).
+    void ReleaseGl();
+
+    // The program that draws a flat colour over the whole canvas (made when first needed).
+    struct FlatFill {
+        unsigned program = 0;
+        int projection = -1;
+        bool tried = false;
+    };
+
 private:
     void DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f);
     void DrawDropdownList(ImDrawList* dl, const Frame& f);
@@ -82,6 +92,7 @@ private:
     GameObject::Ref openDropdown_;
     Vec2 pointer_{-1.0f, -1.0f};
     bool pointerDown_ = false;
+    FlatFill flat_;
 };
 
 }  // namespace hm::desktop

@@ -27,6 +27,7 @@
 #include "app/StateDump.h"
 #include "app/desktop/Canvas.h"
 #include "app/desktop/ImGuiScreen.h"
+#include "app/desktop/InterfaceLayer.h"
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Synth.h"
@@ -38,6 +39,7 @@
 #include "mission/HealthButton_Script.h"
 #include "mission/LevelManager.h"
 #include "platform/device.h"
+#include "platform/effects.h"
 #include "platform/fpskit.h"
 #include "platform/layout.h"
 #include "platform/log.h"
@@ -118,7 +120,10 @@ public:
 private:
     void PumpEvents(bool playerInput);
     void DrawFrame();
+    // A drawn frame is put on screen in ShowDrawn: once the next frame's world has been handed to the
+    // renderer (so the drawing of one overlaps the preparing of the other), or before the loop waits.
     void Present();
+    void ShowDrawn();
     void AfterFrame();
     void UpdateCapture(bool playerInput);
     void KeyDown(const SDL_KeyboardEvent& k);
@@ -138,6 +143,7 @@ private:
     bool sdl_ = false;
     render::RenderList scene_;
     WorldRenderer world_;
+    InterfaceLayer layer_;
     Canvas canvas_;
     ImGuiScreen gui_;
     AudioOut audio_;
@@ -145,6 +151,7 @@ private:
     KeyBindings keys_;
     bool fullscreen_ = false;
     int swapInterval_ = -100;
+    bool drawnNotShown_ = false;
     std::string drawnScene_;
 
     bool quit_ = false;
@@ -163,11 +170,12 @@ private:
     bool firstDrawn_ = false;
     double recordedStep_ = 0.0;
     app::ScriptRecorder recorder_;
-    // Every frame's time (run + draw) and what the world's drawing of it sent.
+    // Every frame's time (run + draw), what the world's drawing of it sent and the fight's particles alive.
     struct FrameRecord {
         float ms = 0.0f;
         int drawCalls = 0;
         long triangles = 0;
+        int particles = 0;
     };
     std::vector<FrameRecord> frames_;
     FrameRecord frame_;
@@ -242,6 +250,8 @@ void App::Close() {
     audio_.Close();
     if (gl_) {
         world_.Shutdown();
+        layer_.Release();
+        canvas_.ReleaseGl();
         if (imgui_) {
             ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
@@ -442,10 +452,15 @@ void App::DrawFrame() {
     glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
     render::Gather(scene_);
-    world_.Draw(scene_, view);
+    // The last frame is still in the window's back buffer: it goes on screen before anything is drawn
+    // there, at the latest once this frame's world is drawing off screen and its interface laid out.
+    if (!world_.DrawsOffScreen(scene_, view)) ShowDrawn();
+    world_.DrawWorld(scene_, view);
     frame_.drawCalls = world_.drawCalls();
     frame_.triangles = world_.trianglesDrawn();
+    frame_.particles = effects::LiveParticles(Time::time());
 
+    // The interface is laid out while the world is being drawn, and put over it once it is in the view.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -457,11 +472,25 @@ void App::DrawFrame() {
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
     ImGui::Render();
-    glViewport(0, 0, dw, dh);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ShowDrawn();
+    // An interface that holds still is laid over the world from a layer as the world is scaled into the
+    // view; else it is drawn straight over it.
+    const unsigned layer = world_.ScalesIntoView() ? layer_.Update(*ImGui::GetDrawData(), dw, dh) : 0;
+    world_.Present(view, layer);
+    if (!layer) {
+        glViewport(0, 0, dw, dh);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
 }
 
 void App::Present() {
+    glFlush();  // its drawing starts now
+    drawnNotShown_ = true;
+}
+
+void App::ShowDrawn() {
+    if (!drawnNotShown_) return;
+    drawnNotShown_ = false;
     int vs = std::clamp(Device::vSyncCount(), 0, 4);
     if (vs != swapInterval_) {
         swapInterval_ = vs;
@@ -595,7 +624,10 @@ void App::Pace(Clock::time_point start) {
     }
     auto period = std::chrono::duration<double>(1.0 / std::clamp(target, 1, 1000));
     auto wake = start + std::chrono::duration_cast<Clock::duration>(period);
-    if (Clock::now() < wake) std::this_thread::sleep_until(wake);
+    if (Clock::now() < wake) {
+        ShowDrawn();
+        std::this_thread::sleep_until(wake);
+    }
 }
 
 void App::EndInteractive() {
@@ -672,6 +704,9 @@ void App::PrintFrameStats() const {
     sortBy(&FrameRecord::triangles);
     std::fprintf(stderr, "[info] desktop world per frame: %d draw calls, %ld triangles\n", drawCalls,
                  last[count / 2].triangles);
+    sortBy(&FrameRecord::particles);
+    std::fprintf(stderr, "[info] desktop effects per frame: median %d particles alive, at most %d (budget %d)\n",
+                 last[count / 2].particles, last.back().particles, effects::Budget());
     // What the graphics quality set for the last frame drawn.
     const render::QualityOptions& q = render::Quality(world_.quality());
     std::fprintf(stderr,

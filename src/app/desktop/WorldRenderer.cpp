@@ -1,14 +1,9 @@
 #include "app/desktop/WorldRenderer.h"
 
 #include "app/desktop/Textures.h"
+#include "platform/effects.h"
 
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-#else
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-#endif
+#include "app/desktop/GlShaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,19 +20,20 @@ namespace {
 using render::MeshInstance;
 
 constexpr float kPi = 3.14159265f;
-constexpr int kPrimitives = 5;
 // The share of the depth range in front of the world that the view layer (the held weapon) takes.
 constexpr float kViewLayerDepth = 0.05f;
 // The sun's depth map: its texels a side, and the half width in metres of the square it covers around
 // the ground ahead of the camera.
 constexpr int kShadowMapSize = 2048;
 constexpr float kShadowReach = 40.0f;
+// The least radius on screen, in pixels, of a shape whose shadow is drawn.
+constexpr float kLeastShadowPixels = 2.5f;
 
 // How each material is laid on a surface: metres a texture tile, and the strength of its highlight.
 struct SurfaceLook {
     float tile, shine;
 };
-SurfaceLook LookOf(Material m) {
+SurfaceLook SurfaceOf(Material m) {
     switch (m) {
         case Material::Concrete: return {2.0f, 0.1f};
         case Material::Sand: return {4.0f, 0.04f};
@@ -47,6 +43,11 @@ SurfaceLook LookOf(Material m) {
         case Material::Plain: break;
     }
     return {1.0f, 0.18f};
+}
+
+// A side of the view, in the pixels the world is drawn at.
+int ScaledSize(int side, const render::QualityOptions& q) {
+    return std::max(1, static_cast<int>(static_cast<float>(side) * q.renderScale + 0.5f));
 }
 
 // The sun's view and projection for the depth map: a square around the ground a little ahead of the
@@ -67,21 +68,15 @@ glm::mat4 LightViewProj(const render::ViewCamera& cam, const glm::vec3& ld, glm:
     return proj * view;
 }
 
-// The one place that knows the shading language's dialect: OpenGL 3.3 core on the desktop; OpenGL ES 3.0
-// (WebGL 2) in the page, with its default precisions.
-#ifdef __EMSCRIPTEN__
-const char* const kGlslHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-const char* const kGlslHeader = "#version 330 core\n";
-#endif
-// The precision of the samplers, which OpenGL ES wants said (it does no harm here).
-const char* const kFsPrecision = "precision highp float;\nprecision mediump sampler2DArray;\nprecision highp sampler2DShadow;\n";
-// The shapes' shader comes in variants, with the surface textures and the sun's depth map compiled in or
-// out (a software renderer runs both sides of a branch, so what a level leaves off must not be there).
-const char* const kVariantDefines[4] = {"", "#define TEXTURED 1\n", "#define SHADOW_MAP 1\n",
-                                        "#define TEXTURED 1\n#define SHADOW_MAP 1\n"};
+// The shapes' shader comes in variants, one for each look of a shape (a plain colour, a floor's faint
+// tiling, a surface texture, a round particle) with the sun's depth map compiled in or out: a software
+// renderer runs both sides of a branch, so what a shape or a level leaves off must not be there.
+const char* const kLookDefines[] = {"", "#define GRIDDED 1\n", "#define TEXTURED 1\n", "#define PARTICLE 1\n"};
+const char* const kShadowMapDefine = "#define SHADOW_MAP 1\n";
 
 // Per-vertex position and normal, per-instance model matrix, colour and looks (emissive, flash, grid).
+// A particle is a sphere drawn as the disc it shows the camera: its mesh is a flat octagon around the
+// unit disc, turned to face the view and sized to the sphere (the model's first axis is its diameter).
 const char* const kShapeVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -102,12 +97,32 @@ out vec3 vLocal;
 flat out vec4 vSurface;
 flat out vec3 vHalf;
 #endif
+#ifdef PARTICLE
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+uniform vec3 uEye;
+uniform vec3 uPointPos;
+uniform vec3 uPointColor;
+uniform float uPointRange;
+uniform float uInvFogDist;
+out vec2 vDisc;
+flat out vec4 vFar;  // the point light on the particle, and its fog
+#endif
 void main() {
-    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    // The model's axes are at right angles: its inverse transpose is each axis over its squared length.
     vec3 a = iModel0.xyz, b = iModel1.xyz, c = iModel2.xyz;
+#ifdef PARTICLE
+    vDisc = aPos.xy;
+    vec4 w = vec4(iModel3.xyz + (uCamRight * aPos.x + uCamUp * aPos.y) * (0.5 * length(a)), 1.0);
+    vNormal = aNormal;
+    // A particle is small: the point light and the fog are those at its middle.
+    float t = length(uEye - iModel3.xyz) * uInvFogDist;
+    vFar = vec4(uPointColor * max(0.0, 1.0 - length(uPointPos - iModel3.xyz) / uPointRange), 1.0 - exp(-t * t * 2.3));
+#else
+    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    // The model's axes are at right angles: its inverse transpose is each axis over its squared length.
     vNormal = a * (aNormal.x / dot(a, a)) + b * (aNormal.y / dot(b, b)) + c * (aNormal.z / dot(c, c));
+#endif
+    vWorld = w.xyz;
     vColor = iColor;
     vLook = iLook.xyz;
 #ifdef TEXTURED
@@ -136,6 +151,13 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
 #endif
+#ifdef PARTICLE
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+uniform vec3 uCamForward;
+in vec2 vDisc;
+flat in vec4 vFar;
+#endif
 uniform vec3 uToSun;       // normalised, towards the sun
 uniform vec3 uFillDir;     // normalised, the bounce light from the side away from the sun
 uniform vec3 uLightColor;
@@ -149,11 +171,15 @@ uniform float uPointRange;
 out vec4 fragColor;
 void main() {
     float emissive = clamp(vLook.x, 0.0, 1.0);
+#ifdef PARTICLE
+    // The sphere's front at this point of its disc.
+    float r2 = dot(vDisc, vDisc);
+    if (r2 > 1.0) discard;
+    vec3 n = vDisc.x * uCamRight + vDisc.y * uCamUp - sqrt(1.0 - r2) * uCamForward;
+#else
     vec3 n = normalize(vNormal);
+#endif
     vec3 l = uToSun;
-    vec3 toEye = uEye - vWorld;
-    float dist = length(toEye);
-    vec3 v = toEye / max(dist, 1e-6);
     vec3 base = vColor.rgb;
 #ifndef TEXTURED
     float shine = 0.18;
@@ -199,6 +225,14 @@ void main() {
     float hemi = 0.72 + 0.28 * n.y;
     // The weak bounce light keeps the shape of faces in shade.
     float fill = max(dot(n, uFillDir), 0.0) * 0.22;
+#ifdef PARTICLE
+    vec3 lit = base * (uAmbient * hemi + uLightColor * (diff + fill) + vFar.rgb);
+    vec3 col = mix(lit, base, emissive);
+    float fog = vFar.a;
+#else
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-6);
     vec3 h = normalize(l + v);
     float s2 = max(dot(n, h), 0.0);
     s2 *= s2;
@@ -206,8 +240,8 @@ void main() {
     s2 *= s2;
     s2 *= s2;
     float specular = s2 * s2 * shine * diff;  // the 32nd power
-#ifndef TEXTURED
-    if (vLook.z > 0.5) {
+#ifdef GRIDDED
+    {
         // Floors and walls get a faint 2 m tiling so that distance and motion read.
         vec3 an = abs(n);
         vec2 uv = (an.y > 0.5 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy)) / 2.0;
@@ -224,6 +258,7 @@ void main() {
     col = mix(col, vec3(1.0), clamp(vLook.y, 0.0, 1.0) * 0.85);
     float t = dist * uInvFogDist;
     float fog = 1.0 - exp(-t * t * 2.3);
+#endif
     col = mix(col, uFogColor, clamp(fog, 0.0, 1.0) * (1.0 - emissive * 0.5));
     fragColor = vec4(col, vColor.a);
 }
@@ -308,48 +343,34 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* body, const char* defines, std::string* error) {
-    unsigned s = glCreateShader(type);
-    const char* parts[4] = {kGlslHeader, type == GL_FRAGMENT_SHADER ? kFsPrecision : "", defines, body};
-    glShaderSource(s, 4, parts, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+// The smaller picture scaled into the view: one triangle over it, each pixel filtered from the texture.
+const char* const kPresentVs = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
 }
+)";
 
-unsigned Link(const char* vs, const char* fs, std::string* error, const char* defines = "") {
-    unsigned v = Compile(GL_VERTEX_SHADER, vs, defines, error);
-    if (!v) return 0;
-    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+const char* const kPresentFs = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+#ifdef LAYER
+// The interface drawn over nothing (its colour already times its cover), pixel for pixel, laid on top.
+uniform sampler2D uLayer;
+uniform ivec2 uLayerOrigin;
+#endif
+out vec4 fragColor;
+void main() {
+    vec3 world = texture(uPicture, vUv).rgb;
+#ifdef LAYER
+    vec4 over = texelFetch(uLayer, ivec2(gl_FragCoord.xy) - uLayerOrigin, 0);
+    world = over.rgb + world * (1.0 - over.a);
+#endif
+    fragColor = vec4(world, 1.0);
 }
+)";
 
 struct Vertex {
     glm::vec3 p, n;
@@ -464,18 +485,50 @@ MeshData MakePlane() {
     return m;
 }
 
-// The meshes of a primitive from coarse to fine (cubes and planes have one).
+// The meshes of a primitive from coarse to fine (cubes and planes have one): the coarsest for what is a
+// few pixels across on screen and for the flattened shadows far off, the finest for what fills the view.
 MeshData MakeMesh(Primitive p, int level) {
     switch (p) {
-        case Primitive::Sphere: return level == 0 ? MakeSphere(8, 6) : level == 1 ? MakeSphere(12, 8) : MakeSphere(20, 14);
-        case Primitive::Capsule: return level == 0 ? MakeCapsule(8, 2) : level == 1 ? MakeCapsule(12, 4) : MakeCapsule(20, 7);
-        case Primitive::Cylinder: return MakeCylinder(level == 0 ? 8 : level == 1 ? 14 : 24);
+        case Primitive::Sphere: {
+            constexpr int kSegs[] = {6, 8, 12, 20}, kBands[] = {4, 6, 8, 14};
+            return MakeSphere(kSegs[level], kBands[level]);
+        }
+        case Primitive::Capsule: {
+            constexpr int kSegs[] = {6, 8, 12, 20}, kBands[] = {1, 2, 4, 7};
+            return MakeCapsule(kSegs[level], kBands[level]);
+        }
+        case Primitive::Cylinder: {
+            constexpr int kSegs[] = {6, 8, 14, 24};
+            return MakeCylinder(kSegs[level]);
+        }
         case Primitive::Plane: return MakePlane();
         default: return MakeCube();
     }
 }
 
+// A particle's mesh: an octagon in the plane z = 0 around the unit disc, its fan wound to face the view
+// once it is turned to the camera (its normal, towards the camera, is unused).
+MeshData MakeParticleDisc() {
+    MeshData m;
+    const float reach = 1.0f / std::cos(kPi / 8.0f);
+    m.v.push_back({{0, 0, 0}, {0, 0, -1}});
+    for (int k = 0; k < 8; ++k) {
+        const float a = 2.0f * kPi * static_cast<float>(k) / 8.0f;
+        m.v.push_back({{std::cos(a) * reach, std::sin(a) * reach, 0.0f}, {0, 0, -1}});
+    }
+    for (unsigned k = 0; k < 8; ++k) m.Triangle(0, 1 + k, 1 + (k + 1) % 8);
+    return m;
+}
+
 bool HasDetailLevels(Primitive p) { return p == Primitive::Sphere || p == Primitive::Capsule || p == Primitive::Cylinder; }
+
+// The radius in the world of a round shape's curve: a sphere's smallest, a capsule's or a cylinder's
+// round its axis.
+float CurveRadius(const MeshInstance& m) {
+    const float x = glm::length(glm::vec3(m.model[0])), z = glm::length(glm::vec3(m.model[2]));
+    const float across = std::min(x, z);
+    return 0.5f * (m.mesh == Primitive::Sphere ? std::min(across, glm::length(glm::vec3(m.model[1]))) : across);
+}
 
 // The six planes of a view-projection (inward normals, normalised).
 struct Frustum {
@@ -499,17 +552,25 @@ WorldRenderer::~WorldRenderer() { Shutdown(); }
 
 bool WorldRenderer::Init(std::string* error) {
     bool linked = true;
-    for (int v = 0; v < 4 && linked; ++v) {
-        shapes_[v].id = Link(kShapeVs, kShapeFs, error, kVariantDefines[v]);
-        linked = shapes_[v].id != 0;
-    }
-    shadowProgram_ = linked ? Link(kShadowVs, kShadowFs, error) : 0;
-    skyProgram_ = shadowProgram_ ? Link(kSkyVs, kSkyFs, error) : 0;
-    depthProgram_ = skyProgram_ ? Link(kDepthVs, kDepthFs, error) : 0;
-    if (!depthProgram_) {
+    for (int look = 0; look < kLooks && linked; ++look)
+        for (int mapped = 0; mapped < 2 && linked; ++mapped) {
+            // Particles leave the sun's depth map out (their program is the same either way).
+            const std::string defines =
+                std::string(kLookDefines[look]) + (mapped && look != kParticleLook ? kShadowMapDefine : "");
+            shapes_[look * 2 + mapped].id = LinkProgram(kShapeVs, kShapeFs, error, defines.c_str());
+            linked = shapes_[look * 2 + mapped].id != 0;
+        }
+    shadowProgram_ = linked ? LinkProgram(kShadowVs, kShadowFs, error) : 0;
+    skyProgram_ = shadowProgram_ ? LinkProgram(kSkyVs, kSkyFs, error) : 0;
+    depthProgram_ = skyProgram_ ? LinkProgram(kDepthVs, kDepthFs, error) : 0;
+    presentProgram_ = depthProgram_ ? LinkProgram(kPresentVs, kPresentFs, error) : 0;
+    layeredPresentProgram_ = presentProgram_ ? LinkProgram(kPresentVs, kPresentFs, error, "#define LAYER 1\n") : 0;
+    if (!layeredPresentProgram_) {
         for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
         glDeleteProgram(shadowProgram_);
         glDeleteProgram(skyProgram_);
+        glDeleteProgram(depthProgram_);
+        glDeleteProgram(presentProgram_);
         return false;
     }
     for (ShapeProgram& sp : shapes_) {
@@ -526,11 +587,20 @@ bool WorldRenderer::Init(std::string* error) {
         sp.pointColor = U("uPointColor");
         sp.pointRange = U("uPointRange");
         sp.lightViewProj = U("uLightViewProj");
+        sp.camRight = U("uCamRight");
+        sp.camUp = U("uCamUp");
+        sp.camForward = U("uCamForward");
         glUseProgram(sp.id);
         glUniform1i(U("uSurfaces"), 0);
         glUniform1i(U("uShadowMap"), 1);
         glUniform1f(U("uShadowTexel"), 0.75f / static_cast<float>(kShadowMapSize));
     }
+    for (unsigned p : {presentProgram_, layeredPresentProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uPicture"), 0);
+        glUniform1i(glGetUniformLocation(p, "uLayer"), 1);
+    }
+    layerOrigin_ = glGetUniformLocation(layeredPresentProgram_, "uLayerOrigin");
     glUseProgram(0);
     dLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
@@ -575,33 +645,33 @@ bool WorldRenderer::Init(std::string* error) {
 }
 
 void WorldRenderer::BuildMeshes() {
-    for (int p = 0; p < kPrimitives; ++p)
-        for (int level = 0; level < kDetailLevels; ++level) {
-            const auto prim = static_cast<Primitive>(p);
-            if (level > 0 && !HasDetailLevels(prim)) continue;
-            const MeshData data = MakeMesh(prim, level);
-            Mesh& m = meshes_[p * kDetailLevels + level];
-            glGenVertexArrays(1, &m.vao);
-            glBindVertexArray(m.vao);
-            glGenBuffers(1, &m.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.v.size() * sizeof(Vertex)), data.v.data(),
-                         GL_STATIC_DRAW);
-            glGenBuffers(1, &m.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.i.size() * sizeof(unsigned)),
-                         data.i.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
-            // The instance attributes (2..8) step once per instance; DrawBatches points them at a batch.
-            for (unsigned a = 2; a < 9; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
-            m.indexCount = static_cast<int>(data.i.size());
+    for (int mesh = 0; mesh < kMeshes; ++mesh) {
+        const auto prim = static_cast<Primitive>(mesh / kDetailLevels);
+        const int level = mesh % kDetailLevels;
+        if (mesh != kParticleMesh && level > 0 && !HasDetailLevels(prim)) continue;
+        const MeshData data = mesh == kParticleMesh ? MakeParticleDisc() : MakeMesh(prim, level);
+        Mesh& m = meshes_[mesh];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.v.size() * sizeof(Vertex)), data.v.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.i.size() * sizeof(unsigned)),
+                     data.i.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
+        // The instance attributes (2..8) step once per instance; DrawBatches points them at a batch.
+        for (unsigned a = 2; a < 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
         }
+        m.indexCount = static_cast<int>(data.i.size());
+    }
     glBindVertexArray(0);
 }
 
@@ -620,6 +690,8 @@ void WorldRenderer::Shutdown() {
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
+    glDeleteProgram(presentProgram_);
+    glDeleteProgram(layeredPresentProgram_);
     glDeleteTextures(1, &surfaceTex_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -627,6 +699,7 @@ void WorldRenderer::Shutdown() {
         glDeleteFramebuffers(1, &targetFbo_);
         glDeleteRenderbuffers(1, &targetColor_);
         glDeleteRenderbuffers(1, &targetDepth_);
+        glDeleteTextures(1, &targetTex_);
         targetFbo_ = 0;
     }
     ready_ = false;
@@ -634,11 +707,11 @@ void WorldRenderer::Shutdown() {
 
 void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches) {
     batches.clear();
-    // A batch is one mesh drawn with or without the surface textures.
-    auto kind = [&](const Sorted& s) { return s.mesh * 2 + (Textured(*s.m) ? 1 : 0); };
+    // A batch is one mesh drawn with one look.
+    auto kind = [&](const Sorted& s) { return s.mesh * kLooks + LookOf(*s.m); };
     if (groupByMesh) {
         // Meshes in the order of their nearest shape, each mesh's shapes still front to back.
-        int rank[kPrimitives * kDetailLevels * 2];
+        int rank[kMeshes * kLooks];
         std::fill(std::begin(rank), std::end(rank), -1);
         int next = 0;
         for (const Sorted& s : shapes)
@@ -648,9 +721,9 @@ void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, st
         });
     }
     for (const Sorted& s : shapes) {
-        const bool textured = Textured(*s.m);
-        if (batches.empty() || batches.back().mesh != s.mesh || batches.back().textured != textured)
-            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0, textured});
+        const int look = LookOf(*s.m);
+        if (batches.empty() || batches.back().mesh != s.mesh || batches.back().look != look)
+            batches.push_back(Batch{s.mesh, static_cast<int>(instances_.size()), 0, look});
         ++batches.back().count;
         const MeshInstance& m = *s.m;
         Instance in;
@@ -661,13 +734,13 @@ void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, st
         in.color[3] = m.color.a;
         in.look[0] = m.emissive;
         in.look[1] = m.flash;
-        in.look[2] = m.has(render::kGridded) ? 1.0f : 0.0f;
+        in.look[2] = 0.0f;
         in.look[3] = 0.0f;
-        const SurfaceLook look = LookOf(m.material);
+        const SurfaceLook surface = SurfaceOf(m.material);
         in.surface[0] = static_cast<float>(SurfaceLayer(m.material));
-        in.surface[1] = look.tile;
+        in.surface[1] = surface.tile;
         in.surface[2] = m.has(render::kGround) ? 2.0f : m.mesh == Primitive::Cube ? 1.0f : 0.0f;
-        in.surface[3] = look.shine;
+        in.surface[3] = surface.shine;
         instances_.push_back(in);
     }
 }
@@ -675,8 +748,8 @@ void WorldRenderer::AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, st
 void WorldRenderer::DrawBatches(const std::vector<Batch>& batches, bool shapes) {
     unsigned used = 0;
     for (const Batch& b : batches) {
-        if (shapes && frameShapes_[b.textured]->id != used) {
-            used = frameShapes_[b.textured]->id;
+        if (shapes && frameShapes_[b.look]->id != used) {
+            used = frameShapes_[b.look]->id;
             glUseProgram(used);
         }
         const Mesh& mesh = MeshOf(b.mesh);
@@ -698,6 +771,8 @@ void WorldRenderer::DrawBatches(const std::vector<Batch>& batches, bool shapes) 
 int WorldRenderer::textureSize() const { return textureLevel_ < 0 ? 0 : kSurfaceTextureSize >> textureLevel_; }
 
 void WorldRenderer::ApplyQuality(const render::QualityOptions& q) {
+    // The fight's effects live within the level's budget from the next frame on.
+    if (effects::Budget() != q.effectBudget) effects::SetBudget(q.effectBudget);
     if (q.textureLevel == textureLevel_) return;
     textureLevel_ = q.textureLevel;
     // Lower detail starts the texture at a coarser mip level (flat colours leave it unsampled).
@@ -720,14 +795,27 @@ void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int 
             glGenFramebuffers(1, &targetFbo_);
             glGenRenderbuffers(1, &targetColor_);
             glGenRenderbuffers(1, &targetDepth_);
+            glGenTextures(1, &targetTex_);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        if (samples > 0) {
+            glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+        } else {
+            // A picture drawn smaller is a texture, scaled into the view by a pass of its own.
+            glBindTexture(GL_TEXTURE_2D, targetTex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTex_, 0);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
         targetW_ = width;
         targetH_ = height;
@@ -736,15 +824,47 @@ void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int 
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
 }
 
-void WorldRenderer::PresentTarget(const PixelRect& view) {
+bool WorldRenderer::ScalesIntoView() const { return offscreen_ && targetSamples_ == 0; }
+
+void WorldRenderer::Present(const PixelRect& view, unsigned layer) {
     if (!offscreen_) return;
-    // Multisampled pictures resolve at their own size (the table keeps samples to full-size levels).
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, targetW_, targetH_, view.x, view.y, view.x + view.w, view.y + view.h, GL_COLOR_BUFFER_BIT,
-                      targetW_ == view.w && targetH_ == view.h ? GL_NEAREST : GL_LINEAR);
+    if (targetSamples_ > 0) {
+        // Multisampled pictures resolve at their own size (the table keeps samples to full-size levels).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetW_, targetH_, view.x, view.y, view.x + view.w, view.y + view.h,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    // One triangle over the view, filtered from the smaller picture.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(view.x, view.y, view.w, view.h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(layer ? layeredPresentProgram_ : presentProgram_);
+    if (layer) {
+        glUniform2i(layerOrigin_, view.x, view.y);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, layer);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targetTex_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (layer) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
 }
 
 void WorldRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
@@ -765,11 +885,23 @@ void WorldRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+bool WorldRenderer::DrawsOffScreen(const render::RenderList& list, const PixelRect& view) const {
+    if (!ready_ || !list.hasCamera) return false;
+    const render::QualityOptions& q = render::Quality(list.quality);
+    return q.samples > 0 || ScaledSize(view.w, q) != view.w || ScaledSize(view.h, q) != view.h;
+}
+
 void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) {
+    DrawWorld(list, view);
+    Present(view);
+}
+
+void WorldRenderer::DrawWorld(const render::RenderList& list, const PixelRect& view) {
     drawCalls_ = 0;
     triangles_ = 0;
     drawnW_ = view.w;
     drawnH_ = view.h;
+    offscreen_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view.x, view.y, view.w, view.h);
     glEnable(GL_SCISSOR_TEST);
@@ -785,8 +917,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     quality_ = list.quality;
     const render::QualityOptions& quality = render::Quality(list.quality);
     ApplyQuality(quality);
-    drawnW_ = std::max(1, static_cast<int>(static_cast<float>(view.w) * quality.renderScale + 0.5f));
-    drawnH_ = std::max(1, static_cast<int>(static_cast<float>(view.h) * quality.renderScale + 0.5f));
+    drawnW_ = ScaledSize(view.w, quality);
+    drawnH_ = ScaledSize(view.h, quality);
     const float aspect = static_cast<float>(view.w) / static_cast<float>(std::max(1, view.h));
     const glm::mat4 viewM = render::ViewMatrix(cam);
     const glm::mat4 viewProj = render::ProjectionMatrix(cam, aspect) * viewM;
@@ -800,16 +932,13 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glm::vec3 focus(0.0f);
     const glm::mat4 lightViewProj = mapped ? LightViewProj(cam, ld, &focus) : glm::mat4(1.0f);
     texturing_ = quality.textureLevel >= 0;
-    const int variant = mapped ? 2 : 0;
-    frameShapes_[0] = &shapes_[variant];
-    frameShapes_[1] = &shapes_[variant + (texturing_ ? 1 : 0)];
-    // Sets the uniforms of the frame's shape shaders, each once.
+    for (int look = 0; look < kLooks; ++look) frameShapes_[look] = &shapes_[look * 2 + (mapped ? 1 : 0)];
+    // Sets the uniforms of the frame's shape shaders.
     auto forShapes = [&](auto&& set) {
-        for (int k = 0; k < 2; ++k)
-            if (k == 0 || frameShapes_[1] != frameShapes_[0]) {
-                glUseProgram(frameShapes_[k]->id);
-                set(*frameShapes_[k]);
-            }
+        for (const ShapeProgram* sp : frameShapes_) {
+            glUseProgram(sp->id);
+            set(*sp);
+        }
     };
     // The sun's shadows: points flattened onto the floor along the sunlight.
     glm::mat4 flatten(1.0f);
@@ -825,12 +954,25 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     ground_.clear();
     casters_.clear();
     transparent_.clear();
+    particles_.clear();
     viewLayer_.clear();
     mapCasters_.clear();
+    // The mesh of a round shape follows its radius on screen, up to the finest the quality allows.
+    const int finest = std::min(kDetailLevels - 1, quality.meshDetail + 1);
+    // What counts is the radius of its curve (a limb's thickness, not its length).
     auto level = [&](const MeshInstance& m, float dist) {
         if (!HasDetailLevels(m.mesh)) return 0;
-        const float pixels = m.radius * pixelsPerUnitAtOne / std::max(dist, 0.01f);
-        return std::min(quality.meshDetail, pixels < 20.0f ? 0 : pixels < 80.0f ? 1 : 2);
+        const float pixels = CurveRadius(m) * pixelsPerUnitAtOne / std::max(dist, 0.01f);
+        return std::min(finest, pixels < 8.0f ? 0 : pixels < 20.0f ? 1 : pixels < 80.0f ? 2 : 3);
+    };
+    // A shadow needs less than its shape: one level coarser, and never the finest; the shadow of what is
+    // a speck on screen (a hand, a gun's barrel far off) is left out.
+    auto shadowLevel = [&](const MeshInstance& m) {
+        const float dist = glm::distance(m.center, cam.eye);
+        return std::clamp(level(m, dist) - 1, 0, 1);
+    };
+    auto shadowShows = [&](const MeshInstance& m) {
+        return m.radius * pixelsPerUnitAtOne >= kLeastShadowPixels * glm::distance(m.center, cam.eye);
     };
     for (const MeshInstance& m : list.meshes) {
         const int prim = static_cast<int>(m.mesh) * kDetailLevels;
@@ -838,16 +980,21 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
             viewLayer_.push_back({0.0f, prim + (HasDetailLevels(m.mesh) ? kDetailLevels - 1 : 0), &m});
             continue;
         }
-        if (shadows && m.has(render::kCastsShadow)) {
+        if (shadows && m.has(render::kCastsShadow) && shadowShows(m)) {
             // The shadow reaches from the foot of the shape away from the sun by its height x the slope.
             const glm::vec3 foot = glm::vec3(flatten * glm::vec4(m.center, 1.0f));
-            if (frustum.Sees(foot, m.radius * (1.0f + shadowStretch))) casters_.push_back({0.0f, prim, &m});
+            if (frustum.Sees(foot, m.radius * (1.0f + shadowStretch))) casters_.push_back({0.0f, prim + shadowLevel(m), &m});
         }
-        if (mapped && m.has(render::kCastsShadow) &&
+        if (mapped && m.has(render::kCastsShadow) && shadowShows(m) &&
             glm::length(glm::vec2(m.center.x - focus.x, m.center.z - focus.z)) < kShadowReach * 1.42f + m.radius)
-            mapCasters_.push_back({0.0f, prim, &m});
+            mapCasters_.push_back({0.0f, prim + shadowLevel(m), &m});
         if (!frustum.Sees(m.center, m.radius)) continue;
         const float dist = glm::distance(m.center, cam.eye);
+        if (m.has(render::kParticle)) {
+            // Blended over the world after the transparent shapes, whatever its alpha.
+            particles_.push_back({dist, kParticleMesh, &m});
+            continue;
+        }
         const Sorted s{dist, prim + level(m, dist), &m};
         if (m.has(render::kTransparent)) transparent_.push_back(s);
         else if (m.has(render::kGround)) ground_.push_back(s);
@@ -855,6 +1002,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.key < b.key; });
     std::sort(transparent_.begin(), transparent_.end(), [](const Sorted& a, const Sorted& b) { return a.key > b.key; });
+    std::sort(particles_.begin(), particles_.end(), [](const Sorted& a, const Sorted& b) { return a.key > b.key; });
 
     // The effects, as shapes of their own.
     effectShapes_.clear();
@@ -877,7 +1025,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     }
     effects_.clear();
     for (const MeshInstance& s : effectShapes_)
-        effects_.push_back({0.0f, static_cast<int>(Primitive::Sphere) * kDetailLevels + 1, &s});
+        effects_.push_back({0.0f, static_cast<int>(Primitive::Sphere) * kDetailLevels + 2, &s});
 
     // Every instance of the frame in one buffer.
     instances_.clear();
@@ -885,6 +1033,7 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     AddBatches(ground_, true, groundBatches_);
     AddBatches(casters_, true, shadowBatches_);
     AddBatches(transparent_, false, transparentBatches_);
+    AddBatches(particles_, false, particleBatches_);
     AddBatches(viewLayer_, false, viewBatches_);
     AddBatches(effects_, false, effectBatches_);
     AddBatches(mapCasters_, true, mapBatches_);
@@ -926,6 +1075,9 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
         glUniform3f(sp.pointColor, point->color.r, point->color.g, point->color.b);
         glUniform1f(sp.pointRange, std::max(point->range, 0.01f));
         glUniformMatrix4fv(sp.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3f(sp.camRight, cam.right.x, cam.right.y, cam.right.z);
+        glUniform3f(sp.camUp, cam.up.x, cam.up.y, cam.up.z);
+        glUniform3f(sp.camForward, cam.forward.x, cam.forward.y, cam.forward.z);
     });
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTex_);
@@ -1022,6 +1174,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawBatches(transparentBatches_);
+    // The particles, back to front among themselves: one draw.
+    DrawBatches(particleBatches_);
     glDepthMask(GL_TRUE);
 
     // The view layer's effects glow over the gun and the world.
@@ -1042,7 +1196,8 @@ void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    PresentTarget(view);
+    // A picture drawn off screen starts being drawn now, while the caller goes on.
+    if (offscreen_) glFlush();
 }
 
 }  // namespace hm::desktop

@@ -3,9 +3,10 @@
 // screen, sorted front to back and drawn instanced, one draw per mesh and pass, their surfaces textured
 // in the world by material; the sun's shadows are the casters flattened onto the floor with a plain
 // shader or a depth map from the sun, the sky fills what is left behind the depth test, then the
-// transparent shapes and the held weapon in its own depth range. The list's quality level picks the
+// transparent shapes, the fight's round specks as the discs they show the camera (one draw), and the
+// held weapon in its own depth range. The list's quality level picks the
 // options (Quality.h): the world may be drawn smaller or multisampled off screen and then scaled into
-// the view.
+// the view, and the fight's effects live within the level's budget.
 #pragma once
 
 #include <string>
@@ -32,8 +33,18 @@ public:
     bool Init(std::string* error);
     void Shutdown();
 
-    // Draws the list's world into `view`; without a camera only the clear colour.
+    // Draws the list's world into `view`; without a camera only the clear colour. The same as DrawWorld
+    // and then Present; between the two the caller may prepare what it draws over the world while the
+    // world is being drawn.
     void Draw(const render::RenderList& list, const PixelRect& view);
+    void DrawWorld(const render::RenderList& list, const PixelRect& view);
+    // A world drawn smaller or multisampled off screen, scaled or resolved into the view. A world drawn
+    // smaller may have `layer` (a texture of the view's size: colours already times their cover) laid over it.
+    void Present(const PixelRect& view, unsigned layer = 0);
+    // Whether the last DrawWorld drew a smaller picture that Present scales into the view.
+    bool ScalesIntoView() const;
+    // Whether DrawWorld draws the list's world off screen (else straight into the view).
+    bool DrawsOffScreen(const render::RenderList& list, const PixelRect& view) const;
 
     // What the last Draw sent: draw calls and triangles.
     int drawCalls() const { return drawCalls_; }
@@ -46,9 +57,16 @@ public:
     int textureSize() const;
 
     // Meshes of each primitive from coarse to fine; the one used follows the shape's size on screen.
-    static constexpr int kDetailLevels = 3;
+    static constexpr int kDetailLevels = 4;
+    static constexpr int kPrimitives = 5;
 
 private:
+    // Every primitive's levels, then the particles' disc.
+    static constexpr int kParticleMesh = kPrimitives * kDetailLevels;
+    static constexpr int kMeshes = kParticleMesh + 1;
+    // The looks a shape is drawn with, each a variant of the shapes' shader.
+    enum Look { kPlainLook, kGriddedLook, kTexturedLook, kParticleLook, kLooks };
+
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
@@ -57,20 +75,21 @@ private:
     struct Instance {
         float model[16];
         float color[4];
-        float look[4];     // emissive, flash, gridded, unused
+        float look[4];     // emissive, flash, unused, unused
         float surface[4];  // texture layer (-1: none), metres a tile, kind (0 shape, 1 box, 2 floor), shine
     };
     // A run of instances of one mesh in the instance buffer.
     struct Batch {
-        int mesh = 0;  // primitive * kDetailLevels + level
+        int mesh = 0;  // primitive * kDetailLevels + level, or kParticleMesh
         int first = 0, count = 0;
-        bool textured = false;
+        int look = kPlainLook;
     };
-    // The shapes' shader of one variant (Init builds all four) and its uniforms.
+    // The shapes' shader of one variant (Init builds them all) and its uniforms.
     struct ShapeProgram {
         unsigned id = 0;
         int viewProj = -1, toSun = -1, fillDir = -1, lightColor = -1, ambient = -1, fogColor = -1, invFogDist = -1,
-            eye = -1, pointPos = -1, pointColor = -1, pointRange = -1, lightViewProj = -1;
+            eye = -1, pointPos = -1, pointColor = -1, pointRange = -1, lightViewProj = -1, camRight = -1, camUp = -1,
+            camForward = -1;
     };
     struct Sorted {
         float key;
@@ -86,28 +105,33 @@ private:
     void AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches);
     // Draws the batches with the current program, or with `shapes` each with the frame's shader for it.
     void DrawBatches(const std::vector<Batch>& batches, bool shapes = true);
-    // Whether a shape is drawn with the surface textures this frame.
-    bool Textured(const render::MeshInstance& m) const { return texturing_ && m.material != Material::Plain; }
+    // The look of a shape this frame: a particle's, its surface texture's (when textures are on), a
+    // floor's tiling or its plain colour.
+    int LookOf(const render::MeshInstance& m) const {
+        if (m.has(render::kParticle)) return kParticleLook;
+        if (texturing_ && m.material != Material::Plain) return kTexturedLook;
+        return m.has(render::kGridded) ? kGriddedLook : kPlainLook;
+    }
     // Points the framebuffer the world is drawn in at one of `size` with `samples` (0: the window's own
-    // when the size is the view's and no samples are asked for); resolves it into the view in Present.
+    // when the size is the view's and no samples are asked for); Present puts it into the view.
     void UseTarget(const PixelRect& view, int width, int height, int samples);
-    void PresentTarget(const PixelRect& view);
     // The sun's depth map of the casters listed for it, seen through `lightViewProj`.
     void DrawShadowMap(const glm::mat4& lightViewProj);
     void ApplyQuality(const render::QualityOptions& q);
 
-    ShapeProgram shapes_[4];  // by textured (1) | shadow-mapped (2)
-    const ShapeProgram* frameShapes_[2] = {&shapes_[0], &shapes_[0]};  // this frame's: plain, textured
+    ShapeProgram shapes_[kLooks * 2];          // by look * 2 + shadow-mapped
+    const ShapeProgram* frameShapes_[kLooks] = {};  // this frame's, by look
     bool texturing_ = false;
-    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, presentProgram_ = 0, layeredPresentProgram_ = 0;
+    int layerOrigin_ = -1;
     unsigned surfaceTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
-    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0, targetTex_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
     bool offscreen_ = false;
     int textureLevel_ = -2;
     int quality_ = -1, drawnW_ = 0, drawnH_ = 0;
     unsigned skyVao_ = 0, instanceVbo_ = 0;
-    Mesh meshes_[5 * kDetailLevels];
+    Mesh meshes_[kMeshes];
     bool ready_ = false;
 
     // Uniform locations.
@@ -117,9 +141,9 @@ private:
 
     // Per-frame storage, kept between frames.
     std::vector<Instance> instances_;
-    std::vector<Sorted> opaque_, ground_, casters_, transparent_, viewLayer_, effects_, mapCasters_;
-    std::vector<Batch> opaqueBatches_, groundBatches_, shadowBatches_, transparentBatches_, viewBatches_,
-        effectBatches_, mapBatches_;
+    std::vector<Sorted> opaque_, ground_, casters_, transparent_, particles_, viewLayer_, effects_, mapCasters_;
+    std::vector<Batch> opaqueBatches_, groundBatches_, shadowBatches_, transparentBatches_, particleBatches_,
+        viewBatches_, effectBatches_, mapBatches_;
     std::vector<render::MeshInstance> effectShapes_;
 
     int drawCalls_ = 0;

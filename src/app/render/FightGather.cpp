@@ -28,13 +28,12 @@ void AddParticle(RenderList& out, const effects::ParticleSample& s) {
     if (s.size <= 0.0f || s.color.a <= 0.01f) return;
     const glm::vec3 at = ToGlm(s.position);
     glm::mat4 model = glm::translate(glm::mat4(1.0f), at);
-    Primitive mesh = Primitive::Sphere;
-    if (s.kind == effects::ParticleKind::Debris) {
-        mesh = Primitive::Cube;
-        model = glm::rotate(model, glm::radians(s.angle), glm::normalize(glm::vec3(1.0f, 0.6f, 0.3f)));
-    }
+    const bool debris = s.kind == effects::ParticleKind::Debris;
+    if (debris) model = glm::rotate(model, glm::radians(s.angle), glm::normalize(glm::vec3(1.0f, 0.6f, 0.3f)));
     model = glm::scale(model, glm::vec3(s.size));
-    out.meshes.push_back(Shape(mesh, model, s.size * 0.87f, s.color, s.emissive));
+    MeshInstance m = Shape(debris ? Primitive::Cube : Primitive::Sphere, model, s.size * 0.87f, s.color, s.emissive);
+    if (!debris) m.flags |= kParticle;
+    out.meshes.push_back(m);
 }
 
 // A streak from tail to head: a thin glowing box along it.

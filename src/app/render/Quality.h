@@ -16,19 +16,20 @@ struct QualityOptions {
     float renderScale;   // the world's pixels per window pixel along each axis (upscaled to the window)
     ShadowMode shadows;  // none, shapes flattened onto the floor, or a depth map from the sun with soft edges
     int textureLevel;    // -1: flat colours; else the finest mip level sampled (0: the full 512 texels)
-    int effectBudget;    // effects alive at once (impacts, smoke, debris); the oldest give way
+    int effectBudget;    // the fight's particles alive at once (fireballs, smoke, sparks, debris...), tracers and
+                         // lights in proportion: the least important and the oldest give way (platform/effects.h)
     float fogScale;      // times the arena's fog distance
     int samples;         // multisampling (0: none)
-    int meshDetail;      // the finest of the round shapes' meshes used (0 coarse .. 2 fine)
+    int meshDetail;      // the finest of the round shapes' meshes used for what is large on screen (0 coarse .. 2 fine)
 };
 
 inline constexpr std::array<QualityOptions, 6> kQualityLevels{{
-    {0.50f, ShadowMode::Off, -1, 16, 0.75f, 0, 1},       // Very Low
-    {0.60f, ShadowMode::Flattened, 2, 32, 0.85f, 0, 2},  // Low
-    {0.70f, ShadowMode::Flattened, 1, 64, 1.00f, 0, 2},  // Medium (the first run's choice)
-    {1.00f, ShadowMode::Flattened, 0, 96, 1.00f, 2, 2},  // High
-    {1.00f, ShadowMode::Mapped, 0, 128, 1.10f, 4, 2},    // Very High
-    {1.00f, ShadowMode::Mapped, 0, 192, 1.20f, 4, 2},    // Ultra
+    {0.50f, ShadowMode::Off, -1, 32, 0.75f, 0, 1},        // Very Low
+    {0.60f, ShadowMode::Flattened, 2, 64, 0.85f, 0, 2},   // Low
+    {0.70f, ShadowMode::Flattened, 1, 96, 1.00f, 0, 2},   // Medium (the first run's choice)
+    {1.00f, ShadowMode::Flattened, 0, 160, 1.00f, 2, 2},  // High
+    {1.00f, ShadowMode::Mapped, 0, 256, 1.10f, 4, 2},     // Very High
+    {1.00f, ShadowMode::Mapped, 0, 512, 1.20f, 4, 2},     // Ultra: all of the pools
 }};
 
 // The options of a quality level (out-of-range levels clamp to the nearest one).

@@ -28,6 +28,7 @@ enum MeshFlag : std::uint8_t {
     kCastsShadow = 1 << 2,  // stands on the floor and casts a shadow on it
     kTransparent = 1 << 3,  // blended over the world, drawn back to front
     kViewLayer = 1 << 4,    // the held weapon: over the world in its own depth range
+    kParticle = 1 << 5,     // a round speck of the fight (a sphere): blended over the world as the disc it shows
 };
 
 struct MeshInstance {
