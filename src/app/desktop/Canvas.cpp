@@ -537,7 +537,7 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
     DrawDropdownList(dl, f);
 
     // The level-load fade covers everything but the fade's own image, if it has one.
-    if (ui.fade.a > 0.0f) FillWhole(dl, ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement), Col(ui.fade), flat_);
+    if (ui.fade.a > 0.0f) FillWhole(f.fadeList ? f.fadeList : dl, ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement), Col(ui.fade), flat_);
 }
 
 void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {

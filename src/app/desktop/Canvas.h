@@ -43,6 +43,9 @@ public:
         CanvasPlacement placement;
         // The pointer is captured by a running mission: draw the crosshair, no hover looks.
         bool missionRunning = false;
+        // Where the level-load fade goes: a list of its own for the caller to lay over the interface, or
+        // (none) the end of the interface's list.
+        ImDrawList* fadeList = nullptr;
     };
 
     // Draws the interface of a frame's render list into `dl`.

@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
+#include <cmath>
 
 namespace hm::desktop {
 namespace {
@@ -19,6 +21,25 @@ void PutBytes(std::vector<unsigned char>& out, const void* data, std::size_t siz
     const auto* bytes = static_cast<const unsigned char*>(data);
     out.insert(out.end(), bytes, bytes + size);
 }
+
+// Each covered pixel of the window takes the layer's pixel over it (blended as colour plus the world
+// times what the interface leaves uncovered), the fade over both: the picture under it has the fade
+// over the world already, so the interface gives way to the fade and adds the fade where it covers.
+const char* const kLayerVs = R"(
+layout(location = 0) in vec2 aPos;
+uniform vec2 uSize;
+void main() { gl_Position = vec4(aPos / uSize * 2.0 - 1.0, 0.0, 1.0); }
+)";
+
+const char* const kLayerFs = R"(
+uniform sampler2D uLayer;
+uniform vec4 uFade;
+out vec4 fragColor;
+void main() {
+    vec4 over = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+    fragColor = vec4(over.rgb * (1.0 - uFade.a) + uFade.rgb * (uFade.a * over.a), over.a);
+}
+)";
 
 }  // namespace
 
@@ -46,13 +67,88 @@ bool InterfaceLayer::SameAsLast(const ImDrawData& data) {
     return same;
 }
 
-unsigned InterfaceLayer::Update(const ImDrawData& data, int width, int height) {
+void InterfaceLayer::FindCovered(const ImDrawData& data) {
+    const int cols = (width_ + kCell - 1) / kCell, rows = (height_ + kCell - 1) / kCell;
+    cells_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+    // Marks the cells under a rectangle of the display (y downwards), in pixels.
+    auto mark = [&](float x0, float y0, float x1, float y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const int c0 = std::max(0, static_cast<int>(x0) / kCell), c1 = std::min(cols - 1, static_cast<int>(x1) / kCell);
+        // The framebuffer's rows run upwards.
+        const float b0 = static_cast<float>(height_) - y1, b1 = static_cast<float>(height_) - y0;
+        const int r0 = std::max(0, static_cast<int>(std::max(b0, 0.0f)) / kCell),
+                  r1 = std::min(rows - 1, static_cast<int>(std::max(b1, 0.0f)) / kCell);
+        for (int r = r0; r <= r1; ++r)
+            std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * cols + c0), std::max(0, c1 - c0 + 1), 1);
+    };
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImDrawList& list = *data.CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const float cx0 = (cmd.ClipRect.x - origin.x) * scale.x, cy0 = (cmd.ClipRect.y - origin.y) * scale.y,
+                        cx1 = (cmd.ClipRect.z - origin.x) * scale.x, cy1 = (cmd.ClipRect.w - origin.y) * scale.y;
+            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                float x0 = cx1, y0 = cy1, x1 = cx0, y1 = cy0;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const ImVec2 p = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])].pos;
+                    const float px = (p.x - origin.x) * scale.x, py = (p.y - origin.y) * scale.y;
+                    x0 = std::min(x0, px);
+                    y0 = std::min(y0, py);
+                    x1 = std::max(x1, px);
+                    y1 = std::max(y1, py);
+                }
+                mark(std::max(x0, cx0), std::max(y0, cy0), std::min(x1, cx1), std::min(y1, cy1));
+            }
+        }
+    }
+    covered_.clear();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols;) {
+            if (!cells_[static_cast<std::size_t>(r * cols + c)]) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < cols && cells_[static_cast<std::size_t>(r * cols + c)]) ++c;
+            const auto x0 = static_cast<float>(start * kCell), x1 = static_cast<float>(std::min(c * kCell, width_));
+            const auto y0 = static_cast<float>(r * kCell), y1 = static_cast<float>(std::min((r + 1) * kCell, height_));
+            covered_.insert(covered_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
+    coveredVertices_ = static_cast<int>(covered_.size() / 2);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(covered_.size() * sizeof(float)), covered_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool InterfaceLayer::MakeProgram() {
+    std::string error;
+    program_ = LinkProgram(kLayerVs, kLayerFs, &error);
+    if (!program_) return false;
+    size_ = glGetUniformLocation(program_, "uSize");
+    fade_ = glGetUniformLocation(program_, "uFade");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uLayer"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+bool InterfaceLayer::Update(const ImDrawData& data, int width, int height) {
     if (!SameAsLast(data)) {
         // It moves: drawn straight over the world until it holds still.
         filled_ = false;
-        return 0;
+        return false;
     }
     if (!framebuffer_) {
+        if (!MakeProgram()) return false;
         glGenFramebuffers(1, &framebuffer_);
         glGenTextures(1, &texture_);
     }
@@ -68,7 +164,7 @@ unsigned InterfaceLayer::Update(const ImDrawData& data, int width, int height) {
         height_ = height;
         filled_ = false;
     }
-    if (filled_) return texture_;
+    if (filled_) return true;
     filled_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width, height);
@@ -78,14 +174,44 @@ unsigned InterfaceLayer::Update(const ImDrawData& data, int width, int height) {
     // ImGui's blending (colour by its alpha, cover added) leaves each colour times its cover over nothing.
     ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&data));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return texture_;
+    FindCovered(data);
+    return true;
+}
+
+void InterfaceLayer::Draw(const Color& fade) {
+    if (!filled_ || coveredVertices_ == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(size_, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform4f(fade_, fade.r, fade.g, fade.b, fade.a);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, coveredVertices_);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
 }
 
 void InterfaceLayer::Release() {
     if (!framebuffer_) return;
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &texture_);
-    framebuffer_ = texture_ = 0;
+    glDeleteProgram(program_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    framebuffer_ = texture_ = program_ = vbo_ = vao_ = 0;
+    coveredVertices_ = 0;
+    cells_.clear();
+    covered_.clear();
     width_ = height_ = 0;
     filled_ = false;
     last_.clear();

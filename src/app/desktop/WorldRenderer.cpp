@@ -356,20 +356,9 @@ void main() {
 const char* const kPresentFs = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
-#ifdef LAYER
-// The interface drawn over nothing (its colour already times its cover), pixel for pixel, laid on top.
-uniform sampler2D uLayer;
-uniform ivec2 uLayerOrigin;
-#endif
+uniform vec4 uFade;  // a colour over the world by its alpha (a level's fade)
 out vec4 fragColor;
-void main() {
-    vec3 world = texture(uPicture, vUv).rgb;
-#ifdef LAYER
-    vec4 over = texelFetch(uLayer, ivec2(gl_FragCoord.xy) - uLayerOrigin, 0);
-    world = over.rgb + world * (1.0 - over.a);
-#endif
-    fragColor = vec4(world, 1.0);
-}
+void main() { fragColor = vec4(mix(texture(uPicture, vUv).rgb, uFade.rgb, uFade.a), 1.0); }
 )";
 
 struct Vertex {
@@ -564,8 +553,7 @@ bool WorldRenderer::Init(std::string* error) {
     skyProgram_ = shadowProgram_ ? LinkProgram(kSkyVs, kSkyFs, error) : 0;
     depthProgram_ = skyProgram_ ? LinkProgram(kDepthVs, kDepthFs, error) : 0;
     presentProgram_ = depthProgram_ ? LinkProgram(kPresentVs, kPresentFs, error) : 0;
-    layeredPresentProgram_ = presentProgram_ ? LinkProgram(kPresentVs, kPresentFs, error, "#define LAYER 1\n") : 0;
-    if (!layeredPresentProgram_) {
+    if (!presentProgram_) {
         for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
         glDeleteProgram(shadowProgram_);
         glDeleteProgram(skyProgram_);
@@ -595,12 +583,9 @@ bool WorldRenderer::Init(std::string* error) {
         glUniform1i(U("uShadowMap"), 1);
         glUniform1f(U("uShadowTexel"), 0.75f / static_cast<float>(kShadowMapSize));
     }
-    for (unsigned p : {presentProgram_, layeredPresentProgram_}) {
-        glUseProgram(p);
-        glUniform1i(glGetUniformLocation(p, "uPicture"), 0);
-        glUniform1i(glGetUniformLocation(p, "uLayer"), 1);
-    }
-    layerOrigin_ = glGetUniformLocation(layeredPresentProgram_, "uLayerOrigin");
+    glUseProgram(presentProgram_);
+    glUniform1i(glGetUniformLocation(presentProgram_, "uPicture"), 0);
+    presentFade_ = glGetUniformLocation(presentProgram_, "uFade");
     glUseProgram(0);
     dLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
@@ -691,7 +676,6 @@ void WorldRenderer::Shutdown() {
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(presentProgram_);
-    glDeleteProgram(layeredPresentProgram_);
     glDeleteTextures(1, &surfaceTex_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -826,7 +810,7 @@ void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int 
 
 bool WorldRenderer::ScalesIntoView() const { return offscreen_ && targetSamples_ == 0; }
 
-void WorldRenderer::Present(const PixelRect& view, unsigned layer) {
+void WorldRenderer::Present(const PixelRect& view, const Color& fade) {
     if (!offscreen_) return;
     glDisable(GL_SCISSOR_TEST);
     if (targetSamples_ > 0) {
@@ -845,12 +829,8 @@ void WorldRenderer::Present(const PixelRect& view, unsigned layer) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(layer ? layeredPresentProgram_ : presentProgram_);
-    if (layer) {
-        glUniform2i(layerOrigin_, view.x, view.y);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, layer);
-    }
+    glUseProgram(presentProgram_);
+    glUniform4f(presentFade_, fade.r, fade.g, fade.b, fade.a);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targetTex_);
     glBindVertexArray(skyVao_);
@@ -858,11 +838,6 @@ void WorldRenderer::Present(const PixelRect& view, unsigned layer) {
     ++drawCalls_;
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (layer) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
-    }
     glUseProgram(0);
     glDepthMask(GL_TRUE);
 }

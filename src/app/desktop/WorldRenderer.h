@@ -38,9 +38,9 @@ public:
     // world is being drawn.
     void Draw(const render::RenderList& list, const PixelRect& view);
     void DrawWorld(const render::RenderList& list, const PixelRect& view);
-    // A world drawn smaller or multisampled off screen, scaled or resolved into the view. A world drawn
-    // smaller may have `layer` (a texture of the view's size: colours already times their cover) laid over it.
-    void Present(const PixelRect& view, unsigned layer = 0);
+    // A world drawn smaller or multisampled off screen, scaled or resolved into the view; one scaled into
+    // the view with `fade` laid over it.
+    void Present(const PixelRect& view, const Color& fade = Color{0, 0, 0, 0});
     // Whether the last DrawWorld drew a smaller picture that Present scales into the view.
     bool ScalesIntoView() const;
     // Whether DrawWorld draws the list's world off screen (else straight into the view).
@@ -122,8 +122,8 @@ private:
     ShapeProgram shapes_[kLooks * 2];          // by look * 2 + shadow-mapped
     const ShapeProgram* frameShapes_[kLooks] = {};  // this frame's, by look
     bool texturing_ = false;
-    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, presentProgram_ = 0, layeredPresentProgram_ = 0;
-    int layerOrigin_ = -1;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, presentProgram_ = 0;
+    int presentFade_ = -1;
     unsigned surfaceTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0, targetTex_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
