@@ -990,3 +990,35 @@ TEST(DesktopQuality, TheFightsEffectsKeepToTheLevelsBudgetFromTheNextFrame) {
     }
     EXPECT_GT(runs[0].most, runs[1].budget) << "the fight is too light to try the lowest level's budget";
 }
+
+TEST(DesktopQuality, TheLevelsFadeDarkensTheInterfaceAsMuchAsTheWorld) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    hm::test::TempDir dir;
+    // "Mission 1" a moment into its fade from black and once the fade is over, at a level that scales the
+    // world into the view and at one that resolves it from multisampling.
+    for (int level : {2, 5}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        const std::string name = "fade" + std::to_string(level);
+        const fs::path fading = dir.path() / (name + "-fading.png"), clear = dir.path() / (name + "-clear.png");
+        std::ofstream(dir.path() / (name + ".txt"))
+            << "scene \"Mission 1\"\nset-value Setting_script.SetQuality " << level << "\nframes 60\nscreenshot "
+            << fading.string() << "\nseconds 5\nscreenshot " << clear.string() << "\n";
+        ProcessResult r = Spawn(WindowCommand(dir.path() / (name + ".txt"), dir.path() / ("data-" + name), "English"),
+                                kQuietAudio, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Picture a = Load(fading), b = Load(clear);
+        ASSERT_TRUE(a.ok() && b.ok());
+        // How much of its brightness a region keeps under the fade: the fire button's red above its
+        // label, and the sky.
+        auto kept = [&](int x0, int y0, int x1, int y1) {
+            double under[3], over[3];
+            MeanColour(a, x0, y0, x1, y1, under);
+            MeanColour(b, x0, y0, x1, y1, over);
+            return (under[0] + under[1] + under[2]) / std::max(1.0, over[0] + over[1] + over[2]);
+        };
+        const double button = kept(1100, 508, 1250, 556), sky = kept(500, 150, 780, 250);
+        EXPECT_LT(sky, 0.85) << "the world is not fading";
+        EXPECT_LT(button, 0.85) << "the interface is not fading";
+        EXPECT_NEAR(button, sky, 0.1) << "the interface and the world fade apart";
+    }
+}

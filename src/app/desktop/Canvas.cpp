@@ -266,6 +266,12 @@ void UseFlatFill(const ImDrawList*, const ImDrawCmd* cmd) {
     glUniformMatrix4fv(flat->projection, 1, GL_FALSE, projection);
 }
 
+}  // namespace
+
+bool Canvas::StartsWholeFill(const ImDrawCmd& cmd) { return cmd.UserCallback == UseFlatFill; }
+
+namespace {
+
 void FillWhole(ImDrawList* dl, const Box& b, ImU32 col, Canvas::FlatFill& flat) {
     dl->AddCallback(UseFlatFill, &flat);
     dl->AddRectFilled(b.min, b.max, col);
@@ -537,7 +543,7 @@ void Canvas::Draw(ImDrawList* dl, const Frame& f, const render::Interface& ui) {
     DrawDropdownList(dl, f);
 
     // The level-load fade covers everything but the fade's own image, if it has one.
-    if (ui.fade.a > 0.0f) FillWhole(f.fadeList ? f.fadeList : dl, ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement), Col(ui.fade), flat_);
+    if (ui.fade.a > 0.0f) FillWhole(dl, ToBox(Rect{0, 0, f.placement.size.x, f.placement.size.y}, f.placement), Col(ui.fade), flat_);
 }
 
 void Canvas::DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f) {

@@ -9,6 +9,7 @@
 #include "platform/object.h"
 
 struct ImDrawList;
+struct ImDrawCmd;
 struct ImFont;
 
 namespace hm {
@@ -43,9 +44,6 @@ public:
         CanvasPlacement placement;
         // The pointer is captured by a running mission: draw the crosshair, no hover looks.
         bool missionRunning = false;
-        // Where the level-load fade goes: a list of its own for the caller to lay over the interface, or
-        // (none) the end of the interface's list.
-        ImDrawList* fadeList = nullptr;
     };
 
     // Draws the interface of a frame's render list into `dl`.
@@ -81,6 +79,8 @@ public:
         int projection = -1;
         bool tried = false;
     };
+    // Whether `cmd` starts a flat colour over the whole canvas (its rectangle is the next command).
+    static bool StartsWholeFill(const ImDrawCmd& cmd);
 
 private:
     void DrawObject(ImDrawList* dl, const GameObject& o, const Frame& f);

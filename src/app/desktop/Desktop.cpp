@@ -10,7 +10,6 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
-#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,8 +120,6 @@ public:
 private:
     void PumpEvents(bool playerInput);
     void DrawFrame();
-    // ImGui's frame with the level-load fade over the canvas (the first of its lists) when there is one.
-    void DrawInterface(const ImDrawData& data);
     // A drawn frame is put on screen in ShowDrawn: once the next frame's world has been handed to the
     // renderer (so the drawing of one overlaps the preparing of the other), or before the loop waits.
     void Present();
@@ -147,8 +144,6 @@ private:
     render::RenderList scene_;
     WorldRenderer world_;
     InterfaceLayer layer_;
-    std::unique_ptr<ImDrawList> fadeList_;  // the level-load fade, over the canvas and under the screens
-    std::vector<ImDrawList*> interfaceLists_;
     Canvas canvas_;
     ImGuiScreen gui_;
     AudioOut audio_;
@@ -241,7 +236,6 @@ int App::Open() {
     if (!LoadCanvasFonts()) Log::Warning("desktop: DejaVu Sans not found; Cyrillic text will not show");
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330");
-    fadeList_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
 
     std::string error;
     if (!world_.Init(&error)) {
@@ -263,7 +257,6 @@ void App::Close() {
             ImGui_ImplSDL2_Shutdown();
         }
     }
-    fadeList_.reset();
     if (imgui_) ImGui::DestroyContext();
     imgui_ = false;
     if (gl_) SDL_GL_DeleteContext(gl_);
@@ -471,53 +464,26 @@ void App::DrawFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    fadeList_->_ResetForNewFrame();
-    fadeList_->PushTextureID(ImGui::GetIO().Fonts->TexID);
-    fadeList_->PushClipRectFullScreen();
     Canvas::Frame f;
     f.placement = placement_;
     f.missionRunning = missionRunning_;
-    f.fadeList = fadeList_.get();
     canvas_.Draw(ImGui::GetBackgroundDrawList(), f, scene_.ui);
-    fadeList_->_PopUnusedDrawCmd();
     gui_.BeginFrame(placement_.scale);
     engine::Engine::Instance().DrawGui(gui_);
     gui_.EndFrame();
     ImGui::Render();
     ShowDrawn();
     // An interface that holds still is laid over the world from a layer, over the part of the view it
-    // covers; else it is drawn straight over it. A fade over the canvas alone (no screen above it) goes
-    // into the world's scaling and the layer's laying.
-    const ImDrawData& data = *ImGui::GetDrawData();
-    const bool fading = !fadeList_->VtxBuffer.empty();
-    const bool layered =
-        layer_.Update(data, dw, dh) && (!fading || (data.CmdListsCount <= 1 && world_.ScalesIntoView()));
-    const Color fade = layered && fading ? scene_.ui.fade : Color{0, 0, 0, 0};
-    world_.Present(view, fade);
+    // covers (a fade at its end goes into the world's scaling and the layer's laying); else it is drawn
+    // straight over it.
+    const bool layered = layer_.Update(*ImGui::GetDrawData(), dw, dh, world_.ScalesIntoView());
+    world_.Present(view, layered ? layer_.fade() : Color{0, 0, 0, 0});
     if (layered) {
-        layer_.Draw(fade);
+        layer_.Draw();
     } else {
         glViewport(0, 0, dw, dh);
-        DrawInterface(data);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
-}
-
-void App::DrawInterface(const ImDrawData& data) {
-    if (fadeList_->VtxBuffer.empty()) {
-        ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&data));
-        return;
-    }
-    // The canvas is ImGui's background list, first when it drew anything.
-    const ImDrawList* canvas = ImGui::GetBackgroundDrawList();
-    const int at = data.CmdListsCount > 0 && data.CmdLists[0] == canvas ? 1 : 0;
-    interfaceLists_.assign(data.CmdLists, data.CmdLists + data.CmdListsCount);
-    interfaceLists_.insert(interfaceLists_.begin() + at, fadeList_.get());
-    ImDrawData withFade = data;
-    withFade.CmdLists = interfaceLists_.data();
-    withFade.CmdListsCount = static_cast<int>(interfaceLists_.size());
-    withFade.TotalVtxCount += fadeList_->VtxBuffer.Size;
-    withFade.TotalIdxCount += fadeList_->IdxBuffer.Size;
-    ImGui_ImplOpenGL3_RenderDrawData(&withFade);
 }
 
 void App::Present() {

@@ -1,5 +1,6 @@
 #include "app/desktop/InterfaceLayer.h"
 
+#include "app/desktop/Canvas.h"
 #include "app/desktop/GlShaders.h"
 
 #include <imgui.h>
@@ -43,16 +44,48 @@ void main() {
 
 }  // namespace
 
-bool InterfaceLayer::SameAsLast(const ImDrawData& data) {
+void InterfaceLayer::FindFade(const ImDrawData& data, bool fadeApart) {
+    fade_ = Color{0, 0, 0, 0};
+    if (data.CmdListsCount == 0) return;
+    const ImDrawList& list = *data.CmdLists[data.CmdListsCount - 1];
+    keptCommands_ = list.CmdBuffer.Size;
+    keptVertices_ = list.VtxBuffer.Size;
+    keptIndices_ = list.IdxBuffer.Size;
+    // Over the canvas alone (a screen drawn over it would have to stay over the fade): the fill's start,
+    // its rectangle (the last four vertices) and the return to the canvas's drawing, at the very end.
+    const int n = list.CmdBuffer.Size;
+    if (!fadeApart || data.CmdListsCount != 1 || n < 3) return;
+    const ImDrawCmd &start = list.CmdBuffer[n - 3], &rect = list.CmdBuffer[n - 2], &back = list.CmdBuffer[n - 1];
+    if (!Canvas::StartsWholeFill(start) || rect.UserCallback || rect.ElemCount != 6 ||
+        back.UserCallback != ImDrawCallback_ResetRenderState ||
+        static_cast<int>(rect.IdxOffset + rect.ElemCount) != list.IdxBuffer.Size || list.VtxBuffer.Size < 4)
+        return;
+    const int first = list.VtxBuffer.Size - 4;
+    for (unsigned i = 0; i < rect.ElemCount; ++i)
+        if (static_cast<int>(rect.VtxOffset + list.IdxBuffer[static_cast<int>(rect.IdxOffset + i)]) < first) return;
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(list.VtxBuffer[first].col);
+    fade_ = Color{c.x, c.y, c.z, c.w};
+    keptCommands_ = n - 3;
+    keptVertices_ = first;
+    keptIndices_ = static_cast<int>(rect.IdxOffset);
+}
+
+bool InterfaceLayer::SameAsLast(const ImDrawData& data, bool fadeApart) {
+    FindFade(data, fadeApart);
     frame_.clear();
+    Put(frame_, fadeApart);
     Put(frame_, data.DisplayPos);
     Put(frame_, data.DisplaySize);
     Put(frame_, data.FramebufferScale);
     for (int l = 0; l < data.CmdListsCount; ++l) {
         const ImDrawList& list = *data.CmdLists[l];
-        PutBytes(frame_, list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-        PutBytes(frame_, list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        const bool last = l == data.CmdListsCount - 1;
+        const int vertices = last ? keptVertices_ : list.VtxBuffer.Size, indices = last ? keptIndices_ : list.IdxBuffer.Size;
+        const int commands = last ? keptCommands_ : list.CmdBuffer.Size;
+        PutBytes(frame_, list.VtxBuffer.Data, static_cast<std::size_t>(vertices) * sizeof(ImDrawVert));
+        PutBytes(frame_, list.IdxBuffer.Data, static_cast<std::size_t>(indices) * sizeof(ImDrawIdx));
+        for (int c = 0; c < commands; ++c) {
+            const ImDrawCmd& cmd = list.CmdBuffer[c];
             Put(frame_, cmd.ClipRect);
             Put(frame_, cmd.TextureId);
             Put(frame_, cmd.VtxOffset);
@@ -125,8 +158,8 @@ bool InterfaceLayer::MakeProgram() {
     std::string error;
     program_ = LinkProgram(kLayerVs, kLayerFs, &error);
     if (!program_) return false;
-    size_ = glGetUniformLocation(program_, "uSize");
-    fade_ = glGetUniformLocation(program_, "uFade");
+    sizeUniform_ = glGetUniformLocation(program_, "uSize");
+    fadeUniform_ = glGetUniformLocation(program_, "uFade");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uLayer"), 0);
     glUseProgram(0);
@@ -141,8 +174,8 @@ bool InterfaceLayer::MakeProgram() {
     return true;
 }
 
-bool InterfaceLayer::Update(const ImDrawData& data, int width, int height) {
-    if (!SameAsLast(data)) {
+bool InterfaceLayer::Update(const ImDrawData& data, int width, int height, bool fadeApart) {
+    if (!SameAsLast(data, fadeApart)) {
         // It moves: drawn straight over the world until it holds still.
         filled_ = false;
         return false;
@@ -172,13 +205,18 @@ bool InterfaceLayer::Update(const ImDrawData& data, int width, int height) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // ImGui's blending (colour by its alpha, cover added) leaves each colour times its cover over nothing.
+    // The fade's commands are left off the end of the list while it is drawn.
+    ImVector<ImDrawCmd>* commands = data.CmdListsCount > 0 ? &data.CmdLists[data.CmdListsCount - 1]->CmdBuffer : nullptr;
+    const int allCommands = commands ? commands->Size : 0;
+    if (commands) commands->Size = keptCommands_;
     ImGui_ImplOpenGL3_RenderDrawData(const_cast<ImDrawData*>(&data));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FindCovered(data);
+    if (commands) commands->Size = allCommands;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
-void InterfaceLayer::Draw(const Color& fade) {
+void InterfaceLayer::Draw() {
     if (!filled_ || coveredVertices_ == 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
@@ -188,8 +226,8 @@ void InterfaceLayer::Draw(const Color& fade) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
-    glUniform2f(size_, static_cast<float>(width_), static_cast<float>(height_));
-    glUniform4f(fade_, fade.r, fade.g, fade.b, fade.a);
+    glUniform2f(sizeUniform_, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform4f(fadeUniform_, fade_.r, fade_.g, fade_.b, fade_.a);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
