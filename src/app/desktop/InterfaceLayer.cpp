@@ -7,7 +7,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
-#include <cmath>
+#include <string>
 
 namespace hm::desktop {
 namespace {
@@ -107,13 +107,13 @@ void InterfaceLayer::FindCovered(const ImDrawData& data) {
     // Marks the cells under a rectangle of the display (y downwards), in pixels.
     auto mark = [&](float x0, float y0, float x1, float y1) {
         if (x1 <= x0 || y1 <= y0) return;
-        const int c0 = std::max(0, static_cast<int>(x0) / kCell), c1 = std::min(cols - 1, static_cast<int>(x1) / kCell);
+        const int c0 = static_cast<int>(std::max(x0, 0.0f)) / kCell, c1 = std::min(cols - 1, static_cast<int>(x1) / kCell);
         // The framebuffer's rows run upwards.
         const float b0 = static_cast<float>(height_) - y1, b1 = static_cast<float>(height_) - y0;
-        const int r0 = std::max(0, static_cast<int>(std::max(b0, 0.0f)) / kCell),
-                  r1 = std::min(rows - 1, static_cast<int>(std::max(b1, 0.0f)) / kCell);
+        const int r0 = static_cast<int>(std::max(b0, 0.0f)) / kCell, r1 = std::min(rows - 1, static_cast<int>(b1) / kCell);
+        if (x1 < 0.0f || b1 < 0.0f || c0 > c1 || r0 > r1) return;
         for (int r = r0; r <= r1; ++r)
-            std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * cols + c0), std::max(0, c1 - c0 + 1), 1);
+            std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(r * cols + c0), c1 - c0 + 1, 1);
     };
     for (int l = 0; l < data.CmdListsCount; ++l) {
         const ImDrawList& list = *data.CmdLists[l];
