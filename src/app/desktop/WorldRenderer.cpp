@@ -356,9 +356,15 @@ void main() {
 const char* const kPresentFs = R"(
 in vec2 vUv;
 uniform sampler2D uPicture;
-uniform vec4 uFade;  // a colour over the world by its alpha (a level's fade)
 out vec4 fragColor;
+#ifdef FADE
+// A colour over the world by its alpha (a level's fade): a variant of its own, as the plain copy of the
+// picture is one a software renderer does fastest.
+uniform vec4 uFade;
 void main() { fragColor = vec4(mix(texture(uPicture, vUv).rgb, uFade.rgb, uFade.a), 1.0); }
+#else
+void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
+#endif
 )";
 
 struct Vertex {
@@ -553,7 +559,8 @@ bool WorldRenderer::Init(std::string* error) {
     skyProgram_ = shadowProgram_ ? LinkProgram(kSkyVs, kSkyFs, error) : 0;
     depthProgram_ = skyProgram_ ? LinkProgram(kDepthVs, kDepthFs, error) : 0;
     presentProgram_ = depthProgram_ ? LinkProgram(kPresentVs, kPresentFs, error) : 0;
-    if (!presentProgram_) {
+    fadedPresentProgram_ = presentProgram_ ? LinkProgram(kPresentVs, kPresentFs, error, "#define FADE 1\n") : 0;
+    if (!fadedPresentProgram_) {
         for (ShapeProgram& sp : shapes_) glDeleteProgram(sp.id);
         glDeleteProgram(shadowProgram_);
         glDeleteProgram(skyProgram_);
@@ -583,9 +590,11 @@ bool WorldRenderer::Init(std::string* error) {
         glUniform1i(U("uShadowMap"), 1);
         glUniform1f(U("uShadowTexel"), 0.75f / static_cast<float>(kShadowMapSize));
     }
-    glUseProgram(presentProgram_);
-    glUniform1i(glGetUniformLocation(presentProgram_, "uPicture"), 0);
-    presentFade_ = glGetUniformLocation(presentProgram_, "uFade");
+    for (unsigned p : {presentProgram_, fadedPresentProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uPicture"), 0);
+    }
+    presentFade_ = glGetUniformLocation(fadedPresentProgram_, "uFade");
     glUseProgram(0);
     dLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
     auto H = [&](const char* n) { return glGetUniformLocation(shadowProgram_, n); };
@@ -676,6 +685,7 @@ void WorldRenderer::Shutdown() {
     glDeleteProgram(skyProgram_);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(presentProgram_);
+    glDeleteProgram(fadedPresentProgram_);
     glDeleteTextures(1, &surfaceTex_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -829,8 +839,12 @@ void WorldRenderer::Present(const PixelRect& view, const Color& fade) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(presentProgram_);
-    glUniform4f(presentFade_, fade.r, fade.g, fade.b, fade.a);
+    if (fade.a > 0.0f) {
+        glUseProgram(fadedPresentProgram_);
+        glUniform4f(presentFade_, fade.r, fade.g, fade.b, fade.a);
+    } else {
+        glUseProgram(presentProgram_);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targetTex_);
     glBindVertexArray(skyVao_);

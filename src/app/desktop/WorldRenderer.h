@@ -122,7 +122,7 @@ private:
     ShapeProgram shapes_[kLooks * 2];          // by look * 2 + shadow-mapped
     const ShapeProgram* frameShapes_[kLooks] = {};  // this frame's, by look
     bool texturing_ = false;
-    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, presentProgram_ = 0;
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, presentProgram_ = 0, fadedPresentProgram_ = 0;
     int presentFade_ = -1;
     unsigned surfaceTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0, targetTex_ = 0;
