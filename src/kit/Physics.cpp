@@ -309,7 +309,6 @@ public:
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::uint32_t kBodyItem = 0x80000000u;  // an item number with this bit names a body
-    static constexpr std::uint32_t kTakenOut = 0xFFFFFFFFu;   // an item taken out of the still layer
 
     static PhysicsWorld& Get() {
         static PhysicsWorld world;
@@ -461,7 +460,6 @@ public:
         };
         auto takeItem = [&](std::uint32_t item) {
             if (!(item & kBodyItem)) return takeEntry(item);
-            if (item == kTakenOut) return;
             Body& b = bodies_[item & ~kBodyItem];
             if (!b.used || b.spread || b.stamp == stamp_) return;
             b.stamp = stamp_;
@@ -484,7 +482,7 @@ public:
         for (int k = k0; k <= k1; ++k) {
             for (int i = i0; i <= i1; ++i) {
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n) takeItem(still_.items[n]);
+                for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n) takeItem(still_.items[n]);
                 for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
             }
         }
@@ -573,7 +571,7 @@ public:
         };
         auto visit = [&](std::uint32_t item, float tCell) {
             if (!(item & kBodyItem)) return visitEntry(item, tCell);
-            if (!bodies || item == kTakenOut) return true;
+            if (!bodies) return true;
             Body& b = bodies_[item & ~kBodyItem];
             if (!b.used || b.spread || b.stamp == stamp_) return true;
             b.stamp = stamp_;
@@ -611,7 +609,7 @@ public:
         float tCell = t0;
         for (;;) {
             const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-            for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
+            for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
                 if (!visit(still_.items[n], tCell)) return;
             if (bodies || moving_.boxes > 0)
                 for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
@@ -647,9 +645,10 @@ private:
     static constexpr float kBodySpan = 4.0f;            // and one wider than this across
     static constexpr float kFarRay = 1e6f;
 
-    // One layer of the grid: cell c's items are items[start[c] .. start[c + 1]).
+    // One layer of the grid: cell c's items are items[start[c] .. end[c]) (as filed, items[start[c] ..
+    // start[c + 1]); an item taken out leaves room at the cell's end).
     struct Layer {
-        std::vector<std::uint32_t> start{0}, items, fill;
+        std::vector<std::uint32_t> start{0}, items, end;
     };
     // The moving items, listed from each cell they are filed under (the cells in use are noted, so that
     // filing them again costs what they cover, not the whole grid).
@@ -935,7 +934,7 @@ private:
         Layer& layer = still_;
         const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
         Reserve(layer.start, cells + 1);
-        Reserve(layer.fill, cells);
+        Reserve(layer.end, cells);
         layer.start.assign(cells + 1, 0);
         for (std::uint32_t item : items) {
             Filing& f = FilingOf(item);
@@ -954,13 +953,13 @@ private:
         for (std::size_t cell = 0; cell < cells; ++cell) layer.start[cell + 1] += layer.start[cell];
         Reserve(layer.items, layer.start[cells]);
         layer.items.resize(layer.start[cells]);
-        layer.fill.assign(layer.start.begin(), layer.start.end() - 1);
+        layer.end.assign(layer.start.begin(), layer.start.end() - 1);
         for (std::uint32_t item : items) {
             const Filing& f = FilingOf(item);
             int i0, i1, k0, k1;
             if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) continue;
             for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) layer.items[layer.fill[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
+                for (int i = i0; i <= i1; ++i) layer.items[layer.end[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
         }
     }
 
@@ -1028,8 +1027,9 @@ private:
         for (int k = k0; k <= k1; ++k) {
             for (int i = i0; i <= i1; ++i) {
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
-                    if (still_.items[n] == item) still_.items[n] = kTakenOut;
+                // The cell's others keep their order.
+                auto first = still_.items.begin() + still_.start[cell], last = still_.items.begin() + still_.end[cell];
+                if (std::remove(first, last, item) != last) --still_.end[cell];
             }
         }
     }
