@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "kit/KitUtil.h"
 #include "platform/fpskit.h"
@@ -116,26 +117,27 @@ public:
     RayProbe(const Vec3& o, const Vec3& d) : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z} {
         for (int i = 0; i < 3; ++i) inv_[i] = d_[i] != 0.0f ? 1.0f / d_[i] : 0.0f;
     }
-    // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`.
+    // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`. (Asked of
+    // nearly every shape along a ray: written out axis by axis so that it compiles to straight code.)
     bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
         constexpr float kRoom = 1e-3f;
         float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
-        const float lo[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, hi[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
-        for (int i = 0; i < 3; ++i) {
-            if (d_[i] == 0.0f) {
-                if (o_[i] < lo[i] || o_[i] > hi[i]) return false;
-                continue;
-            }
-            float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
-            if (a > b) std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-            if (t0 > t1) return false;
-        }
-        return true;
+        return Within<0>(mn.x - kRoom, mx.x + kRoom, t0, t1) && Within<1>(mn.y - kRoom, mx.y + kRoom, t0, t1) &&
+               Within<2>(mn.z - kRoom, mx.z + kRoom, t0, t1);
     }
 
 private:
+    // Narrows [t0, t1] to where the ray lies within [lo, hi] on axis `i`; false when nothing is left.
+    template <int i>
+    bool Within(float lo, float hi, float& t0, float& t1) const {
+        if (d_[i] == 0.0f) return !(o_[i] < lo || o_[i] > hi);
+        float a = (lo - o_[i]) * inv_[i], b = (hi - o_[i]) * inv_[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return !(t0 > t1);
+    }
+
     float o_[3], d_[3], inv_[3];
 };
 
@@ -351,12 +353,14 @@ public:
         goneSlots_.push_back(slot);
         if (goneSlots_.size() > kGoneLimit + entries_.size() / 8) refileAll_ = true;
         lastMoved_ = nullptr;
+        waitingFor_ = nullptr;
         Changed();
     }
 
     // The transform listener: the colliders of the moved subtree are worked out again before the next query.
     static void Moved(GameObject& o) {
         PhysicsWorld& world = Get();
+        world.waitingFor_ = nullptr;  // it may have left the subtree its shapes wait for
         // Moved again before any query: its colliders, and any that joined its subtree since, are marked.
         if (&o == world.lastMoved_) return;
         world.lastMoved_ = &o;
@@ -375,8 +379,11 @@ public:
         // The body passed over stays marked while every shape of its subtree waits, so that moving it
         // again before the next full look marks nothing twice.
         bool keepMark = passedOver && lastMoved_ == passedOver;
-        std::size_t waiting = 0;
-        for (std::uint32_t slot : dirty_) {
+        // Every shape still listed waits for the same body as at the last look (nothing was marked or
+        // removed since): they would all wait again.
+        const bool allWait = passedOver && passedOver == waitingFor_;
+        std::size_t waiting = allWait ? dirty_.size() : 0;
+        for (std::uint32_t slot : allWait ? std::span<const std::uint32_t>{} : std::span<const std::uint32_t>{dirty_}) {
             const Entry& e = entries_[slot];
             if (!e.collider) continue;
             if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) {
@@ -387,6 +394,7 @@ public:
             Refresh(slot);
         }
         dirty_.resize(waiting);
+        waitingFor_ = passedOver;
         lastMoved_ = keepMark ? passedOver : nullptr;
         FinishBodies();
         const std::int64_t frame = Time::frameCount();
@@ -728,6 +736,7 @@ private:
         if (e.dirty) return;
         e.dirty = true;
         dirty_.push_back(slot);
+        waitingFor_ = nullptr;
     }
 
     void MakeLoose(std::uint32_t item) {
@@ -1115,6 +1124,7 @@ private:
     OwnerTable owners_;                                             // an object's first collider
     OwnerTable bodyOf_;                                             // a top-level object's body
     const GameObject* lastMoved_ = nullptr;                         // marked since the last query
+    const GameObject* waitingFor_ = nullptr;                        // whose subtree every listed shape belongs to
 
     std::vector<std::uint32_t> walk_, soldiers_;
     std::vector<Collider*> near_;
@@ -1303,16 +1313,13 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
     PhysicsWorld& world = World();
     world.Sync(self);  // a trigger of the body's own is passed over, its own shape is `body`
     // The triggers of this moment in creation order; an entry handler may create or remove colliders, so
-    // each step looks up the next one after the last seen (those created meanwhile are not visited).
+    // after one the next step looks up the first after the last seen (those created meanwhile are not
+    // visited).
     const auto& triggers = world.triggers();
     const std::uint64_t newest = triggers.empty() ? 0 : world[triggers.back()].order;
-    std::uint64_t seen = 0;
-    for (;;) {
-        auto next = std::upper_bound(triggers.begin(), triggers.end(), seen,
-                                     [&](std::uint64_t order, std::uint32_t s) { return order < world[s].order; });
-        if (next == triggers.end() || world[*next].order > newest) break;
-        const Entry& e = world[*next];
-        seen = e.order;
+    for (std::size_t next = 0; next < triggers.size() && world[triggers[next]].order <= newest;) {
+        const Entry& e = world[triggers[next++]];
+        const std::uint64_t seen = e.order;
         Collider* t = e.collider;
         auto& occ = t->occupants;
         // Most triggers, most of the time: surely beyond the body's reach (with room for rounding), and
@@ -1332,6 +1339,10 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
             world.Sync();  // the handlers see every shape as it stands
             FireEntries(self, t);
             world.Sync(self);  // and may have moved or made colliders
+            next = static_cast<std::size_t>(
+                std::upper_bound(triggers.begin(), triggers.end(), seen,
+                                 [&](std::uint64_t order, std::uint32_t s) { return order < world[s].order; }) -
+                triggers.begin());
         } else if (!inside && it != occ.end()) {
             occ.erase(it);
         }
