@@ -459,14 +459,16 @@ public:
     template <bool soldiers, class Take>
     void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
         ++stamp_;
-        auto takeEntry = [&](std::uint32_t slot) {
+        // (The steps taken for each item are inlined, here and along a ray: made calls, they cost more than
+        // the tests.)
+        auto takeEntry = [&](std::uint32_t slot) __attribute__((always_inline)) {
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return;
             e.stamp = stamp_;
             if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
             take(slot);
         };
-        auto takeItem = [&](std::uint32_t item) {
+        auto takeItem = [&](std::uint32_t item) __attribute__((always_inline)) {
             if (!(item & kBodyItem)) return takeEntry(item);
             Body& b = bodies_[item & ~kBodyItem];
             if (!b.used || b.spread || b.stamp == stamp_) return;
@@ -571,13 +573,13 @@ public:
     template <class Look, class Test>
     void AlongRay(const Vec3& o, const Vec3& d, float length, bool bodies, Look&& look, Test&& test) {
         ++stamp_;
-        auto visitEntry = [&](std::uint32_t slot, float tCell) {
+        auto visitEntry = [&](std::uint32_t slot, float tCell) __attribute__((always_inline)) {
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return true;
             e.stamp = stamp_;
             return test(slot, tCell);
         };
-        auto visit = [&](std::uint32_t item, float tCell) {
+        auto visit = [&](std::uint32_t item, float tCell) __attribute__((always_inline)) {
             if (!(item & kBodyItem)) return visitEntry(item, tCell);
             if (!bodies) return true;
             Body& b = bodies_[item & ~kBodyItem];
