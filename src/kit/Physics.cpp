@@ -119,7 +119,7 @@ public:
     }
     // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`. (Asked of
     // nearly every shape along a ray: written out axis by axis so that it compiles to straight code.)
-    bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
+    [[gnu::always_inline]] bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
         constexpr float kRoom = 1e-3f;
         float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
         return Within<0>(mn.x - kRoom, mx.x + kRoom, t0, t1) && Within<1>(mn.y - kRoom, mx.y + kRoom, t0, t1) &&
@@ -1182,10 +1182,10 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, RaycastHit& hit, con
     bool improved = false;
     const RayProbe probe(origin, d);
     // A body is looked into unless it is an end's own, or the ray surely passes beside it or beyond.
-    auto look = [&](const PhysicsWorld::Body& b) {
+    auto look = [&](const PhysicsWorld::Body& b) __attribute__((always_inline)) {
         return b.key != ignoreA && b.key != ignoreB && probe.MayMeet(b.mn, b.mx, best);
     };
-    world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) {
+    world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) __attribute__((always_inline)) {
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
         if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
         const Entry& e = world[slot];
