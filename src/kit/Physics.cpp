@@ -129,7 +129,7 @@ public:
 private:
     // Narrows [t0, t1] to where the ray lies within [lo, hi] on axis `i`; false when nothing is left.
     template <int i>
-    bool Within(float lo, float hi, float& t0, float& t1) const {
+    [[gnu::always_inline]] bool Within(float lo, float hi, float& t0, float& t1) const {
         if (d_[i] == 0.0f) return !(o_[i] < lo || o_[i] > hi);
         float a = (lo - o_[i]) * inv_[i], b = (hi - o_[i]) * inv_[i];
         if (a > b) std::swap(a, b);
@@ -455,18 +455,20 @@ public:
     }
 
     // The same, with only the soldiers' capsules of each body (`soldiers`: passing over its other
-    // members, which a taker of soldiers turns away).
+    // members, which a taker of soldiers turns away); `take(slot, known)` hears whether the collider is
+    // known to be a soldier's (one of a body's soldiers as last found).
     template <bool soldiers, class Take>
     void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
         ++stamp_;
         // (The steps taken for each item are inlined, here and along a ray: made calls, they cost more than
         // the tests.)
-        auto takeEntry = [&](std::uint32_t slot) __attribute__((always_inline)) {
+        auto takeEntry = [&](std::uint32_t slot, bool known = false) __attribute__((always_inline)) {
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return;
             e.stamp = stamp_;
             if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
-            take(slot);
+            if constexpr (soldiers) take(slot, known);
+            else take(slot);
         };
         auto takeItem = [&](std::uint32_t item) __attribute__((always_inline)) {
             if (!(item & kBodyItem)) return takeEntry(item);
@@ -476,7 +478,7 @@ public:
             if (b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
             if constexpr (soldiers) {
                 if (b.soldiersFoundAt != GameObject::ComponentsAdded()) FindSoldiers(b);
-                for (std::uint32_t slot : b.soldiers) takeEntry(slot);
+                for (std::uint32_t slot : b.soldiers) takeEntry(slot, true);
             } else {
                 for (std::uint32_t slot : b.members) takeEntry(slot);
             }
@@ -534,8 +536,8 @@ public:
         Sync();
         const float r = reach + kMargin;
         soldiers_.clear();
-        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
-            if (IsSoldier(entries_[slot])) soldiers_.push_back(slot);
+        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot, bool known) {
+            if (known || IsSoldier(entries_[slot])) soldiers_.push_back(slot);
         });
         SortByOrder(soldiers_);
         near_.clear();
