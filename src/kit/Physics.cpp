@@ -619,8 +619,10 @@ public:
         float nextX = d.x != 0.0f ? (gx0_ + cell_ * static_cast<float>(i + (d.x > 0.0f ? 1 : 0)) - o.x) / d.x : inf;
         float nextZ = d.z != 0.0f ? (gz0_ + cell_ * static_cast<float>(k + (d.z > 0.0f ? 1 : 0)) - o.z) / d.z : inf;
         float tCell = t0;
+        // The cell's number follows each step, and only the index that stepped can leave the grid.
+        const std::ptrdiff_t rowStep = stepK * static_cast<std::ptrdiff_t>(nx_);
+        std::ptrdiff_t cell = static_cast<std::ptrdiff_t>(k) * nx_ + i;
         for (;;) {
-            const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
             for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
                 if (!visit(still_.items[n], tCell)) return;
             if (bodies || moving_.boxes > 0)
@@ -630,12 +632,16 @@ public:
                 tCell = nextX;
                 nextX += dtX;
                 i += stepI;
+                if (i < 0 || i >= nx_) return;
+                cell += stepI;
             } else {
                 tCell = nextZ;
                 nextZ += dtZ;
                 k += stepK;
+                if (k < 0 || k >= nz_) return;
+                cell += rowStep;
             }
-            if (tCell > t1 || i < 0 || i >= nx_ || k < 0 || k >= nz_) return;
+            if (tCell > t1) return;
         }
     }
 
