@@ -466,6 +466,8 @@ public:
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return;
             e.stamp = stamp_;
+            if constexpr (soldiers)
+                if (!known && (e.trigger || !e.capsule)) return;  // no soldier's (a box, a trigger): turned away
             if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
             if constexpr (soldiers) take(slot, known);
             else take(slot);
@@ -823,13 +825,15 @@ private:
             Body& b = bodies_[index];
             b.touched = false;
             if (!b.used || b.spread) continue;
-            b.mn = entries_[b.members[0]].mn;
-            b.mx = entries_[b.members[0]].mx;
+            // (Kept apart until done: written to the body at each member, they were read back at the next.)
+            Vec3 mn = entries_[b.members[0]].mn, mx = entries_[b.members[0]].mx;
             for (std::uint32_t slot : b.members) {
                 const Entry& e = entries_[slot];
-                b.mn = Vec3{std::min(b.mn.x, e.mn.x), std::min(b.mn.y, e.mn.y), std::min(b.mn.z, e.mn.z)};
-                b.mx = Vec3{std::max(b.mx.x, e.mx.x), std::max(b.mx.y, e.mx.y), std::max(b.mx.z, e.mx.z)};
+                mn = Vec3{std::min(mn.x, e.mn.x), std::min(mn.y, e.mn.y), std::min(mn.z, e.mn.z)};
+                mx = Vec3{std::max(mx.x, e.mx.x), std::max(mx.y, e.mx.y), std::max(mx.z, e.mx.z)};
             }
+            b.mn = mn;
+            b.mx = mx;
             if (b.members.size() > kBodyMembers || !(b.mx.x - b.mn.x <= kBodySpan && b.mx.z - b.mn.z <= kBodySpan)) {
                 b.spread = true;
                 for (std::uint32_t slot : b.members) Unfiled(slot);
