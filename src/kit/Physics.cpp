@@ -475,9 +475,9 @@ public:
         auto takeItem = [&](std::uint32_t item) __attribute__((always_inline)) {
             if (!(item & kBodyItem)) return takeEntry(item);
             Body& b = bodies_[item & ~kBodyItem];
-            if (!b.used || b.spread || b.stamp == stamp_) return;
+            if (b.stamp == stamp_) return;  // met in a cell before (most bodies lie over several)
             b.stamp = stamp_;
-            if (b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
+            if (!b.used || b.spread || b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
             if constexpr (soldiers) {
                 if (b.soldiersFoundAt != GameObject::ComponentsAdded()) FindSoldiers(b);
                 for (std::uint32_t slot : b.soldiers) takeEntry(slot, true);
@@ -587,9 +587,9 @@ public:
             if (!(item & kBodyItem)) return visitEntry(item, tCell);
             if (!bodies) return true;
             Body& b = bodies_[item & ~kBodyItem];
-            if (!b.used || b.spread || b.stamp == stamp_) return true;
+            if (b.stamp == stamp_) return true;
             b.stamp = stamp_;
-            if (!look(static_cast<const Body&>(b))) return true;
+            if (!b.used || b.spread || !look(static_cast<const Body&>(b))) return true;
             for (std::uint32_t slot : b.members)
                 if (!visitEntry(slot, tCell)) return false;
             return true;
