@@ -533,9 +533,9 @@ public:
     }
 
     // The upright capsules (triggers excluded) on objects that carry an AI among the colliders a gather
-    // around `p` within `reach` takes, as colliders (a buffer the next call reuses).
+    // around `p` within `reach` takes, as colliders (a buffer the next call reuses); the shapes brought
+    // up to date first (by the caller, which needs them for `reach`).
     const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
-        Sync();
         const float r = reach + kMargin;
         soldiers_.clear();
         ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot, bool known) {
