@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "kit/KitUtil.h"
 #include "platform/fpskit.h"
@@ -116,26 +117,27 @@ public:
     RayProbe(const Vec3& o, const Vec3& d) : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z} {
         for (int i = 0; i < 3; ++i) inv_[i] = d_[i] != 0.0f ? 1.0f / d_[i] : 0.0f;
     }
-    // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`.
-    bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
+    // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`. (Asked of
+    // nearly every shape along a ray: written out axis by axis so that it compiles to straight code.)
+    [[gnu::always_inline]] bool MayMeet(const Vec3& mn, const Vec3& mx, float tMax) const {
         constexpr float kRoom = 1e-3f;
         float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
-        const float lo[3] = {mn.x - kRoom, mn.y - kRoom, mn.z - kRoom}, hi[3] = {mx.x + kRoom, mx.y + kRoom, mx.z + kRoom};
-        for (int i = 0; i < 3; ++i) {
-            if (d_[i] == 0.0f) {
-                if (o_[i] < lo[i] || o_[i] > hi[i]) return false;
-                continue;
-            }
-            float a = (lo[i] - o_[i]) * inv_[i], b = (hi[i] - o_[i]) * inv_[i];
-            if (a > b) std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-            if (t0 > t1) return false;
-        }
-        return true;
+        return Within<0>(mn.x - kRoom, mx.x + kRoom, t0, t1) && Within<1>(mn.y - kRoom, mx.y + kRoom, t0, t1) &&
+               Within<2>(mn.z - kRoom, mx.z + kRoom, t0, t1);
     }
 
 private:
+    // Narrows [t0, t1] to where the ray lies within [lo, hi] on axis `i`; false when nothing is left.
+    template <int i>
+    [[gnu::always_inline]] bool Within(float lo, float hi, float& t0, float& t1) const {
+        if (d_[i] == 0.0f) return !(o_[i] < lo || o_[i] > hi);
+        float a = (lo - o_[i]) * inv_[i], b = (hi - o_[i]) * inv_[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return !(t0 > t1);
+    }
+
     float o_[3], d_[3], inv_[3];
 };
 
@@ -309,7 +311,6 @@ public:
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::uint32_t kBodyItem = 0x80000000u;  // an item number with this bit names a body
-    static constexpr std::uint32_t kTakenOut = 0xFFFFFFFFu;   // an item taken out of the still layer
 
     static PhysicsWorld& Get() {
         static PhysicsWorld world;
@@ -352,12 +353,14 @@ public:
         goneSlots_.push_back(slot);
         if (goneSlots_.size() > kGoneLimit + entries_.size() / 8) refileAll_ = true;
         lastMoved_ = nullptr;
+        waitingFor_ = nullptr;
         Changed();
     }
 
     // The transform listener: the colliders of the moved subtree are worked out again before the next query.
     static void Moved(GameObject& o) {
         PhysicsWorld& world = Get();
+        world.waitingFor_ = nullptr;  // it may have left the subtree its shapes wait for
         // Moved again before any query: its colliders, and any that joined its subtree since, are marked.
         if (&o == world.lastMoved_) return;
         world.lastMoved_ = &o;
@@ -376,8 +379,11 @@ public:
         // The body passed over stays marked while every shape of its subtree waits, so that moving it
         // again before the next full look marks nothing twice.
         bool keepMark = passedOver && lastMoved_ == passedOver;
-        std::size_t waiting = 0;
-        for (std::uint32_t slot : dirty_) {
+        // Every shape still listed waits for the same body as at the last look (nothing was marked or
+        // removed since): they would all wait again.
+        const bool allWait = passedOver && passedOver == waitingFor_;
+        std::size_t waiting = allWait ? dirty_.size() : 0;
+        for (std::uint32_t slot : allWait ? std::span<const std::uint32_t>{} : std::span<const std::uint32_t>{dirty_}) {
             const Entry& e = entries_[slot];
             if (!e.collider) continue;
             if (passedOver && e.owner && kit::InSubtree(e.owner, passedOver)) {
@@ -388,6 +394,7 @@ public:
             Refresh(slot);
         }
         dirty_.resize(waiting);
+        waitingFor_ = passedOver;
         lastMoved_ = keepMark ? passedOver : nullptr;
         FinishBodies();
         const std::int64_t frame = Time::frameCount();
@@ -448,27 +455,32 @@ public:
     }
 
     // The same, with only the soldiers' capsules of each body (`soldiers`: passing over its other
-    // members, which a taker of soldiers turns away).
+    // members, which a taker of soldiers turns away); `take(slot, known)` hears whether the collider is
+    // known to be a soldier's (one of a body's soldiers as last found).
     template <bool soldiers, class Take>
     void ForEachMeeting(float x0, float z0, float x1, float z1, const GameObject* skip, Take&& take) {
         ++stamp_;
-        auto takeEntry = [&](std::uint32_t slot) {
+        // (The steps taken for each item are inlined, here and along a ray: made calls, they cost more than
+        // the tests.)
+        auto takeEntry = [&](std::uint32_t slot, bool known = false) __attribute__((always_inline)) {
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return;
             e.stamp = stamp_;
+            if constexpr (soldiers)
+                if (!known && (e.trigger || !e.capsule)) return;  // no soldier's (a box, a trigger): turned away
             if (e.mx.x < x0 || e.mn.x > x1 || e.mx.z < z0 || e.mn.z > z1) return;
-            take(slot);
+            if constexpr (soldiers) take(slot, known);
+            else take(slot);
         };
-        auto takeItem = [&](std::uint32_t item) {
+        auto takeItem = [&](std::uint32_t item) __attribute__((always_inline)) {
             if (!(item & kBodyItem)) return takeEntry(item);
-            if (item == kTakenOut) return;
             Body& b = bodies_[item & ~kBodyItem];
-            if (!b.used || b.spread || b.stamp == stamp_) return;
+            if (b.stamp == stamp_) return;  // met in a cell before (most bodies lie over several)
             b.stamp = stamp_;
-            if (b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
+            if (!b.used || b.spread || b.key == skip || b.mx.x < x0 || b.mn.x > x1 || b.mx.z < z0 || b.mn.z > z1) return;
             if constexpr (soldiers) {
                 if (b.soldiersFoundAt != GameObject::ComponentsAdded()) FindSoldiers(b);
-                for (std::uint32_t slot : b.soldiers) takeEntry(slot);
+                for (std::uint32_t slot : b.soldiers) takeEntry(slot, true);
             } else {
                 for (std::uint32_t slot : b.members) takeEntry(slot);
             }
@@ -484,7 +496,7 @@ public:
         for (int k = k0; k <= k1; ++k) {
             for (int i = i0; i <= i1; ++i) {
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n) takeItem(still_.items[n]);
+                for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n) takeItem(still_.items[n]);
                 for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
             }
         }
@@ -521,13 +533,13 @@ public:
     }
 
     // The upright capsules (triggers excluded) on objects that carry an AI among the colliders a gather
-    // around `p` within `reach` takes, as colliders (a buffer the next call reuses).
+    // around `p` within `reach` takes, as colliders (a buffer the next call reuses); the shapes brought
+    // up to date first (by the caller, which needs them for `reach`).
     const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
-        Sync();
         const float r = reach + kMargin;
         soldiers_.clear();
-        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot) {
-            if (IsSoldier(entries_[slot])) soldiers_.push_back(slot);
+        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot, bool known) {
+            if (known || IsSoldier(entries_[slot])) soldiers_.push_back(slot);
         });
         SortByOrder(soldiers_);
         near_.clear();
@@ -565,19 +577,19 @@ public:
     template <class Look, class Test>
     void AlongRay(const Vec3& o, const Vec3& d, float length, bool bodies, Look&& look, Test&& test) {
         ++stamp_;
-        auto visitEntry = [&](std::uint32_t slot, float tCell) {
+        auto visitEntry = [&](std::uint32_t slot, float tCell) __attribute__((always_inline)) {
             Entry& e = entries_[slot];
             if (!e.collider || e.stamp == stamp_) return true;
             e.stamp = stamp_;
             return test(slot, tCell);
         };
-        auto visit = [&](std::uint32_t item, float tCell) {
+        auto visit = [&](std::uint32_t item, float tCell) __attribute__((always_inline)) {
             if (!(item & kBodyItem)) return visitEntry(item, tCell);
-            if (!bodies || item == kTakenOut) return true;
+            if (!bodies) return true;
             Body& b = bodies_[item & ~kBodyItem];
-            if (!b.used || b.spread || b.stamp == stamp_) return true;
+            if (b.stamp == stamp_) return true;
             b.stamp = stamp_;
-            if (!look(static_cast<const Body&>(b))) return true;
+            if (!b.used || b.spread || !look(static_cast<const Body&>(b))) return true;
             for (std::uint32_t slot : b.members)
                 if (!visitEntry(slot, tCell)) return false;
             return true;
@@ -609,9 +621,11 @@ public:
         float nextX = d.x != 0.0f ? (gx0_ + cell_ * static_cast<float>(i + (d.x > 0.0f ? 1 : 0)) - o.x) / d.x : inf;
         float nextZ = d.z != 0.0f ? (gz0_ + cell_ * static_cast<float>(k + (d.z > 0.0f ? 1 : 0)) - o.z) / d.z : inf;
         float tCell = t0;
+        // The cell's number follows each step, and only the index that stepped can leave the grid.
+        const std::ptrdiff_t rowStep = stepK * static_cast<std::ptrdiff_t>(nx_);
+        std::ptrdiff_t cell = static_cast<std::ptrdiff_t>(k) * nx_ + i;
         for (;;) {
-            const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-            for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
+            for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
                 if (!visit(still_.items[n], tCell)) return;
             if (bodies || moving_.boxes > 0)
                 for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
@@ -620,12 +634,16 @@ public:
                 tCell = nextX;
                 nextX += dtX;
                 i += stepI;
+                if (i < 0 || i >= nx_) return;
+                cell += stepI;
             } else {
                 tCell = nextZ;
                 nextZ += dtZ;
                 k += stepK;
+                if (k < 0 || k >= nz_) return;
+                cell += rowStep;
             }
-            if (tCell > t1 || i < 0 || i >= nx_ || k < 0 || k >= nz_) return;
+            if (tCell > t1) return;
         }
     }
 
@@ -647,9 +665,10 @@ private:
     static constexpr float kBodySpan = 4.0f;            // and one wider than this across
     static constexpr float kFarRay = 1e6f;
 
-    // One layer of the grid: cell c's items are items[start[c] .. start[c + 1]).
+    // One layer of the grid: cell c's items are items[start[c] .. end[c]) (as filed, items[start[c] ..
+    // start[c + 1]); an item taken out leaves room at the cell's end).
     struct Layer {
-        std::vector<std::uint32_t> start{0}, items, fill;
+        std::vector<std::uint32_t> start{0}, items, end;
     };
     // The moving items, listed from each cell they are filed under (the cells in use are noted, so that
     // filing them again costs what they cover, not the whole grid).
@@ -729,6 +748,7 @@ private:
         if (e.dirty) return;
         e.dirty = true;
         dirty_.push_back(slot);
+        waitingFor_ = nullptr;
     }
 
     void MakeLoose(std::uint32_t item) {
@@ -805,13 +825,15 @@ private:
             Body& b = bodies_[index];
             b.touched = false;
             if (!b.used || b.spread) continue;
-            b.mn = entries_[b.members[0]].mn;
-            b.mx = entries_[b.members[0]].mx;
+            // (Kept apart until done: written to the body at each member, they were read back at the next.)
+            Vec3 mn = entries_[b.members[0]].mn, mx = entries_[b.members[0]].mx;
             for (std::uint32_t slot : b.members) {
                 const Entry& e = entries_[slot];
-                b.mn = Vec3{std::min(b.mn.x, e.mn.x), std::min(b.mn.y, e.mn.y), std::min(b.mn.z, e.mn.z)};
-                b.mx = Vec3{std::max(b.mx.x, e.mx.x), std::max(b.mx.y, e.mx.y), std::max(b.mx.z, e.mx.z)};
+                mn = Vec3{std::min(mn.x, e.mn.x), std::min(mn.y, e.mn.y), std::min(mn.z, e.mn.z)};
+                mx = Vec3{std::max(mx.x, e.mx.x), std::max(mx.y, e.mx.y), std::max(mx.z, e.mx.z)};
             }
+            b.mn = mn;
+            b.mx = mx;
             if (b.members.size() > kBodyMembers || !(b.mx.x - b.mn.x <= kBodySpan && b.mx.z - b.mn.z <= kBodySpan)) {
                 b.spread = true;
                 for (std::uint32_t slot : b.members) Unfiled(slot);
@@ -935,7 +957,7 @@ private:
         Layer& layer = still_;
         const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
         Reserve(layer.start, cells + 1);
-        Reserve(layer.fill, cells);
+        Reserve(layer.end, cells);
         layer.start.assign(cells + 1, 0);
         for (std::uint32_t item : items) {
             Filing& f = FilingOf(item);
@@ -954,13 +976,13 @@ private:
         for (std::size_t cell = 0; cell < cells; ++cell) layer.start[cell + 1] += layer.start[cell];
         Reserve(layer.items, layer.start[cells]);
         layer.items.resize(layer.start[cells]);
-        layer.fill.assign(layer.start.begin(), layer.start.end() - 1);
+        layer.end.assign(layer.start.begin(), layer.start.end() - 1);
         for (std::uint32_t item : items) {
             const Filing& f = FilingOf(item);
             int i0, i1, k0, k1;
             if (TooWide(f) || !CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1)) continue;
             for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) layer.items[layer.fill[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
+                for (int i = i0; i <= i1; ++i) layer.items[layer.end[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
         }
     }
 
@@ -1028,8 +1050,9 @@ private:
         for (int k = k0; k <= k1; ++k) {
             for (int i = i0; i <= i1; ++i) {
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                for (std::uint32_t n = still_.start[cell]; n < still_.start[cell + 1]; ++n)
-                    if (still_.items[n] == item) still_.items[n] = kTakenOut;
+                // The cell's others keep their order.
+                auto first = still_.items.begin() + still_.start[cell], last = still_.items.begin() + still_.end[cell];
+                if (std::remove(first, last, item) != last) --still_.end[cell];
             }
         }
     }
@@ -1115,6 +1138,7 @@ private:
     OwnerTable owners_;                                             // an object's first collider
     OwnerTable bodyOf_;                                             // a top-level object's body
     const GameObject* lastMoved_ = nullptr;                         // marked since the last query
+    const GameObject* waitingFor_ = nullptr;                        // whose subtree every listed shape belongs to
 
     std::vector<std::uint32_t> walk_, soldiers_;
     std::vector<Collider*> near_;
@@ -1170,10 +1194,10 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, RaycastHit& hit, con
     bool improved = false;
     const RayProbe probe(origin, d);
     // A body is looked into unless it is an end's own, or the ray surely passes beside it or beyond.
-    auto look = [&](const PhysicsWorld::Body& b) {
+    auto look = [&](const PhysicsWorld::Body& b) __attribute__((always_inline)) {
         return b.key != ignoreA && b.key != ignoreB && probe.MayMeet(b.mn, b.mx, best);
     };
-    world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) {
+    world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) __attribute__((always_inline)) {
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
         if (found && best < tCell - (0.02f + 1e-4f * tCell)) return false;
         const Entry& e = world[slot];
@@ -1303,16 +1327,13 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
     PhysicsWorld& world = World();
     world.Sync(self);  // a trigger of the body's own is passed over, its own shape is `body`
     // The triggers of this moment in creation order; an entry handler may create or remove colliders, so
-    // each step looks up the next one after the last seen (those created meanwhile are not visited).
+    // after one the next step looks up the first after the last seen (those created meanwhile are not
+    // visited).
     const auto& triggers = world.triggers();
     const std::uint64_t newest = triggers.empty() ? 0 : world[triggers.back()].order;
-    std::uint64_t seen = 0;
-    for (;;) {
-        auto next = std::upper_bound(triggers.begin(), triggers.end(), seen,
-                                     [&](std::uint64_t order, std::uint32_t s) { return order < world[s].order; });
-        if (next == triggers.end() || world[*next].order > newest) break;
-        const Entry& e = world[*next];
-        seen = e.order;
+    for (std::size_t next = 0; next < triggers.size() && world[triggers[next]].order <= newest;) {
+        const Entry& e = world[triggers[next++]];
+        const std::uint64_t seen = e.order;
         Collider* t = e.collider;
         auto& occ = t->occupants;
         // Most triggers, most of the time: surely beyond the body's reach (with room for rounding), and
@@ -1332,6 +1353,10 @@ void UpdateTriggerShape(GameObject* self, const Upright& body) {
             world.Sync();  // the handlers see every shape as it stands
             FireEntries(self, t);
             world.Sync(self);  // and may have moved or made colliders
+            next = static_cast<std::size_t>(
+                std::upper_bound(triggers.begin(), triggers.end(), seen,
+                                 [&](std::uint64_t order, std::uint32_t s) { return order < world[s].order; }) -
+                triggers.begin());
         } else if (!inside && it != occ.end()) {
             occ.erase(it);
         }

@@ -273,5 +273,21 @@ TEST_F(CollisionWorldTest, AWalkerIsNotPushedByItsOwnPartsButIsByAnothers) {
     EXPECT_NEAR(p.x, 1.4f - 0.12f - 0.4f, 1e-4f);
 }
 
+TEST_F(CollisionWorldTest, APartTakenOffAWalkerBetweenItsMovesBlocksItWhereItWasPut) {
+    GameObject* walker = Part("Walker", nullptr, Vec3{0, 0.9f, 0}, 0.4f, 1.8f);
+    GameObject* shield = Part("Shield", walker, Vec3{0, 0, 0.3f}, 0.3f, 1.2f);
+    RaycastHit hit;  // the shield is held before the walker
+    ASSERT_TRUE(Physics::Raycast(Vec3{0, 1, 10}, Vec3{0, 0, -1}, 20, hit));
+    EXPECT_EQ(hit.collider->gameObject(), shield);
+    // The walker turns and takes a step that goes nowhere: its own shapes are passed over by its looks.
+    walker->setEulerAngles(Vec3{0, 0, 0});
+    Physics::MoveCapsule(walker, Vec3{0, 0, 0}, Vec3{0, 0, 0}, 0.4f, 1.8f);
+    // The shield is taken off and set down ahead of it; the walker's next move runs into it.
+    shield->SetParent(nullptr);
+    shield->setPosition(Vec3{0, 0.9f, 3});
+    const Vec3 p = Physics::MoveCapsule(walker, Vec3{0, 0, 0}, Vec3{0, 0, 4}, 0.4f, 1.8f);
+    EXPECT_NEAR(p.z, 3.0f - 0.3f - 0.4f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hm::kittest

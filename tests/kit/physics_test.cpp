@@ -194,6 +194,34 @@ TEST_F(PhysicsTest, TriggerFiresOncePerEntryOnEveryComponent) {
     EXPECT_GT(me->position().z, 7.0f);
 }
 
+// A zone that stops being one the moment it is entered (its handler turns its collider solid).
+struct ClosesOnEntry : Component {
+    int entries = 0;
+    void OnTriggerEnter(Collider&) override {
+        ++entries;
+        gameObject()->GetComponent<Collider>()->isTrigger = false;
+        gameObject()->setPosition(gameObject()->position());
+    }
+};
+
+TEST_F(PhysicsTest, AZoneThatClosesOnEntryLeavesTheOtherZonesThereToFire) {
+    // Three zones overlapping where the body stops; the middle one closes when entered.
+    std::vector<GameObject*> zones;
+    for (int i = 0; i < 3; ++i) {
+        zones.push_back(Box(Vec3{0, 1, 4.5f + 0.1f * static_cast<float>(i)}, Vec3{3, 2, 2}, "Zone " + std::to_string(i)));
+        zones.back()->GetComponent<Collider>()->isTrigger = true;
+    }
+    auto* first = zones[0]->AddComponent<Counter>();
+    auto* closing = zones[1]->AddComponent<ClosesOnEntry>();
+    auto* last = zones[2]->AddComponent<Counter>();
+    GameObject* me = Body("Me", Vec3{0, 0, 0});
+    Physics::MoveCapsule(me, Vec3{0, 0, 0}, Vec3{0, 0, 4.5f}, 0.4f, 1.8f);
+    EXPECT_EQ(first->entries, 1);
+    EXPECT_EQ(closing->entries, 1);
+    EXPECT_EQ(last->entries, 1);
+    EXPECT_FALSE(zones[1]->GetComponent<Collider>()->isTrigger);
+}
+
 TEST_F(PhysicsTest, ThrownBodyEntersTriggersToo) {
     GameObject* zone = Box(Vec3{0, 0.5f, 3}, Vec3{2, 1, 2}, "Zone");
     zone->GetComponent<Collider>()->isTrigger = true;
