@@ -250,6 +250,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() {
     for (GameObject* ch : children_) delete ch;
     children_.clear();
+    for (Found& f : found_) f = Found{};  // components going away answer afresh
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {

@@ -86,5 +86,48 @@ TEST_F(EngineTest, ChangeCountMovesOnlyWhenAStoredValueChanges) {
     EXPECT_EQ(PlayerPrefs::ChangeCount(), start + 3);
 }
 
+struct Tool : Component {};
+struct Hammer : Tool {};
+struct Saw : Tool {};
+struct Rope : Component {};
+struct Lamp : Component {};
+struct Bell : Component {};
+struct Flag : Component {};
+
+// Every look-up by type gives the first component of that kind in the order they were added, asked once
+// or again, for more kinds than an object remembers at a time, and at once after a component is added.
+TEST_F(EngineTest, ComponentLookUpsSeeEveryComponentAddedAtOnce) {
+    GameObject* o = CreateObject("Shed");
+    auto* rope = o->AddComponent<Rope>();
+    auto ask = [o] {
+        return std::vector<const void*>{o->GetComponent<Tool>(), o->GetComponent<Hammer>(), o->GetComponent<Saw>(),
+                                        o->GetComponent<Rope>(), o->GetComponent<Lamp>(),  o->GetComponent<Bell>(),
+                                        o->GetComponent<Flag>(), o->GetComponent<Probe>()};
+    };
+    using Answers = std::vector<const void*>;
+    EXPECT_EQ(ask(), (Answers{nullptr, nullptr, nullptr, rope, nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(ask(), ask()) << "asked again";
+    // Asked just before and just after an add, the answer changes at once.
+    ASSERT_EQ(o->GetComponent<Tool>(), nullptr);
+    auto* saw = o->AddComponent<Saw>();
+    EXPECT_EQ(o->GetComponent<Tool>(), saw);
+    EXPECT_EQ(ask(), (Answers{saw, nullptr, saw, rope, nullptr, nullptr, nullptr, nullptr}));
+    ASSERT_EQ(o->GetComponent<Hammer>(), nullptr);
+    auto* hammer = o->AddComponent<Hammer>();
+    EXPECT_EQ(o->GetComponent<Hammer>(), hammer);
+    ASSERT_EQ(o->GetComponent<Lamp>(), nullptr);
+    auto* lamp = o->AddComponent<Lamp>();
+    EXPECT_EQ(o->GetComponent<Lamp>(), lamp);
+    auto* probe = o->AddComponent<Probe>();
+    o->AddComponent<Rope>();
+    const Answers all{saw, hammer, saw, rope, lamp, nullptr, nullptr, probe};
+    EXPECT_EQ(ask(), all) << "the first of each kind, whatever came later";
+    EXPECT_EQ(ask(), all);
+    auto* bell = o->AddComponent<Bell>();
+    auto* flag = o->AddComponent<Flag>();
+    EXPECT_EQ(ask(), (Answers{saw, hammer, saw, rope, lamp, bell, flag, probe}));
+    EXPECT_EQ(CreateObject("Empty")->GetComponent<Rope>(), nullptr) << "another object has its own";
+}
+
 }  // namespace
 }  // namespace hm::enginetest
