@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "kit/KitUtil.h"
 #include "platform/effects.h"
@@ -115,6 +117,11 @@ struct Turn {
         }
     }
 };
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 float Ease(float from, float to, float rate, float dt) { return from + (to - from) * std::min(1.0f, rate * dt); }
 Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
@@ -283,9 +290,20 @@ void SoldierBody::PoseAlive(float dt) {
     // world-axis offset from its object); the root is put back where it stands, so that the collision
     // world takes their new places.
     GameObject* limbs[4] = {armL, armR, legL, legR};
-    const Turn facing(Vec3{0.0f, go->localEulerAngles.y, 0.0f});
-    for (int i = 0; i < 4; ++i)
-        if (Collider* c = limbShapes_[i]) c->center = facing(Turn(limbs[i]->localEulerAngles)(Vec3{0.0f, -c->height * 0.5f, 0.0f}));
+    const float yaw = go->localEulerAngles.y;
+    std::optional<Turn> facing;
+    for (int i = 0; i < 4; ++i) {
+        Collider* c = limbShapes_[i];
+        if (!c) continue;
+        LimbShapeAt& was = limbShapeAt_[i];
+        const Vec3& euler = limbs[i]->localEulerAngles;
+        if (was.set && SameBits(was.euler, euler) && SameBits(was.yaw, yaw) && SameBits(was.height, c->height) &&
+            SameBits(was.center, c->center))
+            continue;
+        if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
+        c->center = (*facing)(Turn(euler)(Vec3{0.0f, -c->height * 0.5f, 0.0f}));
+        was = LimbShapeAt{true, euler, yaw, c->height, c->center};
+    }
     go->setPosition(at);
 }
 

@@ -74,6 +74,16 @@ private:
     const AI* ai_ = nullptr;
     const CharacterDamage* health_ = nullptr;
     Collider* limbShapes_[4] = {};  // arms, then legs
+    // What each limb's hit shape centre was last worked out from, and the centre it got: a limb held as
+    // it was (most of the time a soldier stands) keeps its centre without the trigonometry.
+    struct LimbShapeAt {
+        bool set = false;
+        Vec3 euler;
+        float yaw = 0.0f;
+        float height = 0.0f;
+        Vec3 center;
+    };
+    LimbShapeAt limbShapeAt_[4];
 };
 
 // The dead body takes the soldier's uniform and rank, and starts its fall.

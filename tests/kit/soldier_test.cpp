@@ -114,6 +114,53 @@ TEST_F(SoldierTest, TheAimPoseRaisesTheGunToTheShoulder) {
     EXPECT_LT(walking->GunForward().y, -0.3f);
 }
 
+// A soldier standing and aiming holds its pose; its limbs' hit shapes still follow every turn of the
+// soldier and every change made to a shape.
+TEST_F(SoldierTest, AStandingSoldiersLimbShapesFollowItsTurnsAndChangedShapes) {
+    BattleArena();
+    SpawnPlayer(Vec3{0, 0, 0});
+    GameObject* enemy = SpawnEnemy(Vec3{0, 0, 10});
+    enemy->GetComponent<AI>()->attackRange = 0.0f;  // stands and looks on, firing nothing
+    enemy->GetComponent<AI>()->stopDistance = 100.0f;
+    Seconds(2.0f);
+    const kit::SoldierBody* body = Body(enemy);
+    GameObject* limbs[4] = {body->armL, body->armR, body->legL, body->legR};
+    // Each limb's shape centre in the soldier's own axes (x right, z forward).
+    auto ownAxes = [enemy](const Collider& c) {
+        const float yaw = enemy->localEulerAngles.y * 3.14159265f / 180.0f;
+        return Vec3{std::cos(yaw) * c.center.x - std::sin(yaw) * c.center.z, c.center.y,
+                    std::sin(yaw) * c.center.x + std::cos(yaw) * c.center.z};
+    };
+    Vec3 before[4];
+    for (int i = 0; i < 4; ++i) before[i] = ownAxes(*limbs[i]->GetComponent<Collider>());
+    const float yawBefore = enemy->localEulerAngles.y;
+
+    player_->setPosition(Vec3{10, 0, 10});  // round to the soldier's side: it turns to face the player
+    Seconds(1.0f);
+    ASSERT_GT(std::fabs(enemy->localEulerAngles.y - yawBefore), 45.0f);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(limbs[i]->name());
+        const Vec3 now = ownAxes(*limbs[i]->GetComponent<Collider>());
+        EXPECT_NEAR(now.x, before[i].x, 1e-3f);
+        EXPECT_NEAR(now.y, before[i].y, 1e-3f);
+        EXPECT_NEAR(now.z, before[i].z, 1e-3f);
+    }
+
+    // A longer leg hangs its centre lower; a centre moved by hand is put back at the next frame.
+    auto* leg = body->legL->GetComponent<Collider>();
+    const Vec3 legCenter = leg->center;
+    leg->height *= 2.0f;
+    Frames(1);
+    EXPECT_NEAR(leg->center.y, legCenter.y * 2.0f, 1e-4f);
+    auto* arm = body->armR->GetComponent<Collider>();
+    const Vec3 armCenter = arm->center;
+    arm->center = Vec3{5, 5, 5};
+    Frames(1);
+    EXPECT_NEAR(arm->center.x, armCenter.x, 1e-4f);
+    EXPECT_NEAR(arm->center.y, armCenter.y, 1e-4f);
+    EXPECT_NEAR(arm->center.z, armCenter.z, 1e-4f);
+}
+
 TEST_F(SoldierTest, AHitMakesTheSoldierFlinchAndItRecovers) {
     BattleArena();
     SpawnPlayer(Vec3{0, 0, 0});
