@@ -257,35 +257,63 @@ void SoldierBody::Update() {
     else PoseAlive(dt);
 }
 
+// The living pose from what it depends on: the walk's and the aim's progress this frame and the local
+// places and turns of the parts.
+void SoldierBody::WorkOutPose(const PoseFrom& from, Pose& pose) {
+    const float dt = from.dt;
+    pose.speed = Ease(from.speed, from.pace, 10.0f, dt);
+    pose.walkPhase = std::fmod(from.walkPhase + dt * pose.speed * (2.0f * kPi / kStride), 2.0f * kPi);
+    pose.aim = Ease(from.aim, from.aiming, 8.0f, dt);
+    const float aim = pose.aim, flinch = from.flinch, kick = from.kick;
+
+    const float swing = std::clamp(pose.speed / kFullSwing, 0.0f, 1.0f);
+    const float s = std::sin(pose.walkPhase);
+    const float bob = 0.025f * swing * (std::fabs(std::cos(pose.walkPhase)) - 0.5f);
+
+    pose.legL = Vec3{-32.0f * swing * s, 0.0f, 0.0f};
+    pose.legR = Vec3{32.0f * swing * s, 0.0f, 0.0f};
+    pose.torsoAt = Vec3{0.0f, kHipHeight + bob, 0.0f};
+    pose.torso = Vec3{6.0f * swing - 14.0f * flinch, 8.0f * aim, 3.0f * swing * s};
+    pose.head = Vec3{4.0f * aim - 16.0f * flinch, 0.0f, 0.0f};
+
+    // Arms: from the low ready (gun across the body, swinging a little with the stride) to the rifle shouldered.
+    const float armSwing = 6.0f * swing * s * (1.0f - aim);
+    pose.armRAt = Vec3{kShoulderSide, kShoulderHeight + bob, 0.0f};
+    pose.armLAt = Vec3{-kShoulderSide, kShoulderHeight + bob, 0.0f};
+    pose.armR = Vec3{-38.0f - 40.0f * aim + armSwing + 18.0f * flinch + 6.0f * kick, -8.0f - 10.0f * aim, 0.0f};
+    pose.armL = Vec3{-48.0f - 34.0f * aim - armSwing + 18.0f * flinch + 6.0f * kick, 22.0f + 12.0f * aim, 0.0f};
+    pose.gunAt = Mix(Vec3{0.16f, 1.06f, 0.36f}, Vec3{0.11f, 1.36f, 0.33f}, aim) + Vec3{0.0f, bob, -0.05f * kick};
+    pose.gun = Vec3{28.0f * (1.0f - aim) - 6.0f * kick - 10.0f * flinch, -8.0f * (1.0f - aim), 0.0f};
+}
+
 void SoldierBody::PoseAlive(float dt) {
     GameObject* go = gameObject();
     const Vec3 at = go->position();
     const Vec3 moved{at.x - lastPosition_.x, 0.0f, at.z - lastPosition_.z};
     lastPosition_ = at;
-    speed = Ease(speed, moved.Length() / dt, 10.0f, dt);
-    walkPhase = std::fmod(walkPhase + dt * speed * (2.0f * kPi / kStride), 2.0f * kPi);
-    aim = Ease(aim, ai_ && ai_->aiming() ? 1.0f : 0.0f, 8.0f, dt);
     const float flinch = health_ ? Pulse(health_->lastHitTime, kFlinchTime) : 0.0f;
     const float kick = lastShot >= 0.0 ? std::clamp(1.0f - static_cast<float>(Time::time() - lastShot) / kRecoilTime, 0.0f, 1.0f) : 0.0f;
-
-    const float swing = std::clamp(speed / kFullSwing, 0.0f, 1.0f);
-    const float s = std::sin(walkPhase);
-    const float bob = 0.025f * swing * (std::fabs(std::cos(walkPhase)) - 0.5f);
-
-    legL->localEulerAngles = Vec3{-32.0f * swing * s, 0.0f, 0.0f};
-    legR->localEulerAngles = Vec3{32.0f * swing * s, 0.0f, 0.0f};
-    torso->localPosition = Vec3{0.0f, kHipHeight + bob, 0.0f};
-    torso->localEulerAngles = Vec3{6.0f * swing - 14.0f * flinch, 8.0f * aim, 3.0f * swing * s};
-    head->localEulerAngles = Vec3{4.0f * aim - 16.0f * flinch, 0.0f, 0.0f};
-
-    // Arms: from the low ready (gun across the body, swinging a little with the stride) to the rifle shouldered.
-    const float armSwing = 6.0f * swing * s * (1.0f - aim);
-    armR->localPosition = Vec3{kShoulderSide, kShoulderHeight + bob, 0.0f};
-    armL->localPosition = Vec3{-kShoulderSide, kShoulderHeight + bob, 0.0f};
-    armR->localEulerAngles = Vec3{-38.0f - 40.0f * aim + armSwing + 18.0f * flinch + 6.0f * kick, -8.0f - 10.0f * aim, 0.0f};
-    armL->localEulerAngles = Vec3{-48.0f - 34.0f * aim - armSwing + 18.0f * flinch + 6.0f * kick, 22.0f + 12.0f * aim, 0.0f};
-    gun->localPosition = Mix(Vec3{0.16f, 1.06f, 0.36f}, Vec3{0.11f, 1.36f, 0.33f}, aim) + Vec3{0.0f, bob, -0.05f * kick};
-    gun->localEulerAngles = Vec3{28.0f * (1.0f - aim) - 6.0f * kick - 10.0f * flinch, -8.0f * (1.0f - aim), 0.0f};
+    const PoseFrom from{dt, moved.Length() / dt, speed, walkPhase, aim, ai_ && ai_->aiming() ? 1.0f : 0.0f, flinch, kick};
+    // A soldier that stands as it stood (most do, once at their places) takes the same pose again.
+    if (!posed_ || !SameBits(from, poseFrom_)) {
+        WorkOutPose(from, pose_);
+        poseFrom_ = from;
+        posed_ = true;
+    }
+    speed = pose_.speed;
+    walkPhase = pose_.walkPhase;
+    aim = pose_.aim;
+    legL->localEulerAngles = pose_.legL;
+    legR->localEulerAngles = pose_.legR;
+    torso->localPosition = pose_.torsoAt;
+    torso->localEulerAngles = pose_.torso;
+    head->localEulerAngles = pose_.head;
+    armR->localPosition = pose_.armRAt;
+    armL->localPosition = pose_.armLAt;
+    armR->localEulerAngles = pose_.armR;
+    armL->localEulerAngles = pose_.armL;
+    gun->localPosition = pose_.gunAt;
+    gun->localEulerAngles = pose_.gun;
     // The limbs' upright hit shapes stand at the middle of each limb as posed (a collider's centre is a
     // world-axis offset from its object); the root is put back where it stands, so that the collision
     // world takes their new places.

@@ -114,9 +114,9 @@ TEST_F(SoldierTest, TheAimPoseRaisesTheGunToTheShoulder) {
     EXPECT_LT(walking->GunForward().y, -0.3f);
 }
 
-// A soldier standing and aiming holds its pose; its limbs' hit shapes still follow every turn of the
-// soldier and every change made to a shape.
-TEST_F(SoldierTest, AStandingSoldiersLimbShapesFollowItsTurnsAndChangedShapes) {
+// A soldier standing and looking on holds its pose; its limbs' hit shapes still follow every turn of the
+// soldier and every change made to a shape, and a hit still makes it flinch.
+TEST_F(SoldierTest, AStandingSoldierFollowsItsTurnsChangedShapesAndHits) {
     BattleArena();
     SpawnPlayer(Vec3{0, 0, 0});
     GameObject* enemy = SpawnEnemy(Vec3{0, 0, 10});
@@ -159,6 +159,14 @@ TEST_F(SoldierTest, AStandingSoldiersLimbShapesFollowItsTurnsAndChangedShapes) {
     EXPECT_NEAR(arm->center.x, armCenter.x, 1e-4f);
     EXPECT_NEAR(arm->center.y, armCenter.y, 1e-4f);
     EXPECT_NEAR(arm->center.z, armCenter.z, 1e-4f);
+
+    // Hit where it stands, it flinches and comes back to its pose.
+    const float torsoBefore = body->torso->localEulerAngles.x;
+    enemy->GetComponent<LocationDamage>()->ApplyDamage(10.0f, Vec3{0, 0, 1}, Vec3{}, player_, true, false);
+    Seconds(0.15f);
+    EXPECT_LT(body->torso->localEulerAngles.x, torsoBefore - 8.0f) << "thrown back";
+    Seconds(0.5f);
+    EXPECT_EQ(body->torso->localEulerAngles.x, torsoBefore);
 }
 
 TEST_F(SoldierTest, AHitMakesTheSoldierFlinchAndItRecovers) {
