@@ -223,7 +223,15 @@ void AI::Update() {
     float ml = move.Length();
     if (ml > 1.0f) move = move / ml;
 
-    if (dist > 1e-4f && engaged) go->setEulerAngles(Vec3{0.0f, kit::YawOf(toDir), 0.0f});
+    if (dist > 1e-4f && engaged) {
+        // The way to the player seldom changes once both stand: its yaw is worked out when it does.
+        if (!faced_ || !kit::SameBits(toDir, facedDir_)) {
+            facedYaw_ = kit::YawOf(toDir);
+            facedDir_ = toDir;
+            faced_ = true;
+        }
+        go->setEulerAngles(Vec3{0.0f, facedYaw_, 0.0f});
+    }
 
     verticalSpeed_ -= kGravity * dt;
     Vec3 delta = move * (walkSpeed * dt);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "kit/KitUtil.h"
@@ -117,11 +116,6 @@ struct Turn {
         }
     }
 };
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 float Ease(float from, float to, float rate, float dt) { return from + (to - from) * std::min(1.0f, rate * dt); }
 Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }

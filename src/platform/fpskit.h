@@ -322,6 +322,10 @@ private:
     const Collider* waypointBox_ = nullptr;
     GameObject::Ref player_;
     FPSPlayer* playerController_ = nullptr;
+    // The last way to the player faced, and its yaw.
+    bool faced_ = false;
+    Vec3 facedDir_;
+    float facedYaw_ = 0.0f;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The engine's remembered answers stay right as the scene changes under them: the tag search after each
 // kind of change, the walk over the top-level objects, and the store's change count.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,6 +128,29 @@ TEST_F(EngineTest, ComponentLookUpsSeeEveryComponentAddedAtOnce) {
     auto* flag = o->AddComponent<Flag>();
     EXPECT_EQ(ask(), (Answers{saw, hammer, saw, rope, lamp, bell, flag, probe}));
     EXPECT_EQ(CreateObject("Empty")->GetComponent<Rope>(), nullptr) << "another object has its own";
+}
+
+// A turned child's world angles follow every turn of it and of its parent, read once or again, back at
+// a turn seen before, and after more turns than are remembered.
+TEST_F(EngineTest, WorldAnglesFollowEveryTurnOfAnObjectAndItsParent) {
+    GameObject* body = CreateObject("Body");
+    GameObject* head = CreateObject("Head", body);
+    auto expectWorld = [&](float bodyYaw, float headYaw, float headPitch) {
+        body->localEulerAngles = Vec3{0, bodyYaw, 0};
+        head->localEulerAngles = Vec3{headPitch, headYaw, 0};
+        for (int read = 0; read < 2; ++read) {
+            const Vec3 e = head->eulerAngles();
+            EXPECT_NEAR(e.x, headPitch, 1e-3f) << bodyYaw << " " << headYaw << " " << headPitch;
+            EXPECT_NEAR(e.y, std::fmod(bodyYaw + headYaw, 360.0f), 2e-3f) << bodyYaw << " " << headYaw << " " << headPitch;
+            EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+        }
+    };
+    expectWorld(30, 40, 10);
+    expectWorld(30, 40, 20);
+    expectWorld(31, 40, 20);
+    expectWorld(30, 40, 10);  // as at first
+    for (int i = 0; i < 200; ++i) expectWorld(static_cast<float>(i), static_cast<float>(i % 7) * 5.0f, static_cast<float>(i % 11));
+    expectWorld(30, 40, 10);
 }
 
 }  // namespace
