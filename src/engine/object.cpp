@@ -218,12 +218,11 @@ void WorldAffine(const GameObject* o, Mat3& linear, Vec3& translation) {
 Vec3 WorldOrigin(const GameObject* o) {
     Vec3 t = o->localPosition;
     for (const GameObject* p = o->parent(); p; p = p->parent()) {
-        if (IsIdentityLinear(p)) {
-            t += p->localPosition;
-            continue;
-        }
-        // LocalLinear without the copy when the parent is not scaled (most are only turned).
-        t = (IsUnitScale(p->localScale) ? RotationFromEuler(p->localEulerAngles) * t : LocalLinear(p) * t) + p->localPosition;
+        const Vec3& e = p->localEulerAngles;
+        const bool turned = e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
+        if (!IsUnitScale(p->localScale)) t = LocalLinear(p) * t;
+        else if (turned) t = g_rotations.Get(e) * t;  // most parents are only turned
+        t += p->localPosition;
     }
     return t;
 }
