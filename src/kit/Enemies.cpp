@@ -230,7 +230,9 @@ void AI::Update() {
             facedDir_ = toDir;
             faced_ = true;
         }
-        go->setEulerAngles(Vec3{0.0f, facedYaw_, 0.0f});
+        const Vec3 facing{0.0f, facedYaw_, 0.0f};
+        // A top-level soldier already turned so to the bit has nothing to tell the collision world.
+        if (go->parent() || !kit::SameBits(go->localEulerAngles, facing)) go->setEulerAngles(facing);
     }
 
     verticalSpeed_ -= kGravity * dt;
@@ -239,7 +241,7 @@ void AI::Update() {
     bool grounded = false;
     Vec3 next = Physics::MoveCapsule(go, me, delta, radius, height, &grounded);
     if (grounded) verticalSpeed_ = 0.0f;
-    go->setPosition(next);
+    if (go->parent() || !kit::SameBits(go->localPosition, next)) go->setPosition(next);
 
     attackTimer -= dt;
     aiming_ = engaged && los && dist <= attackRange;

@@ -297,20 +297,26 @@ void SoldierBody::PoseAlive(float dt) {
     speed = pose_.speed;
     walkPhase = pose_.walkPhase;
     aim = pose_.aim;
-    legL->localEulerAngles = pose_.legL;
-    legR->localEulerAngles = pose_.legR;
-    torso->localPosition = pose_.torsoAt;
-    torso->localEulerAngles = pose_.torso;
-    head->localEulerAngles = pose_.head;
-    armR->localPosition = pose_.armRAt;
-    armL->localPosition = pose_.armLAt;
-    armR->localEulerAngles = pose_.armR;
-    armL->localEulerAngles = pose_.armL;
-    gun->localPosition = pose_.gunAt;
-    gun->localEulerAngles = pose_.gun;
+    // Whether the soldier stands otherwise than when the collision world was last told of its pose.
+    bool reshaped = !told_ || !SameBits(at, toldAt_) || !SameBits(go->localEulerAngles, toldTurn_);
+    auto place = [&reshaped](Vec3& field, const Vec3& value) {
+        if (SameBits(field, value)) return;
+        field = value;
+        reshaped = true;
+    };
+    place(legL->localEulerAngles, pose_.legL);
+    place(legR->localEulerAngles, pose_.legR);
+    place(torso->localPosition, pose_.torsoAt);
+    place(torso->localEulerAngles, pose_.torso);
+    place(head->localEulerAngles, pose_.head);
+    place(armR->localPosition, pose_.armRAt);
+    place(armL->localPosition, pose_.armLAt);
+    place(armR->localEulerAngles, pose_.armR);
+    place(armL->localEulerAngles, pose_.armL);
+    place(gun->localPosition, pose_.gunAt);
+    place(gun->localEulerAngles, pose_.gun);
     // The limbs' upright hit shapes stand at the middle of each limb as posed (a collider's centre is a
-    // world-axis offset from its object); the root is put back where it stands, so that the collision
-    // world takes their new places.
+    // world-axis offset from its object).
     GameObject* limbs[4] = {armL, armR, legL, legR};
     const float yaw = go->localEulerAngles.y;
     std::optional<Turn> facing;
@@ -323,10 +329,18 @@ void SoldierBody::PoseAlive(float dt) {
             SameBits(was.center, c->center))
             continue;
         if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
-        c->center = (*facing)(Turn(euler)(Vec3{0.0f, -c->height * 0.5f, 0.0f}));
+        place(c->center, (*facing)(Turn(euler)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
         was = LimbShapeAt{true, euler, yaw, c->height, c->center};
     }
-    go->setPosition(at);
+    // The root is put back where it stands, so that the collision world takes the parts' new places. A
+    // soldier standing to the bit as when it last did so has nothing new to tell (a root under a parent
+    // is always put back, as that works its local place out again).
+    if (reshaped || go->parent()) {
+        go->setPosition(at);
+        told_ = true;
+        toldAt_ = at;
+        toldTurn_ = go->localEulerAngles;
+    }
 }
 
 void SoldierBody::PoseFall() {

@@ -97,6 +97,10 @@ private:
         Vec3 center;
     };
     LimbShapeAt limbShapeAt_[4];
+    // Where the soldier stood and how it was turned when its pose was last told to the collision world.
+    bool told_ = false;
+    Vec3 toldAt_;
+    Vec3 toldTurn_;
     bool posed_ = false;
     PoseFrom poseFrom_;
     Pose pose_;

@@ -160,11 +160,17 @@ TEST_F(SoldierTest, AStandingSoldierFollowsItsTurnsChangedShapesAndHits) {
     EXPECT_NEAR(arm->center.y, armCenter.y, 1e-4f);
     EXPECT_NEAR(arm->center.z, armCenter.z, 1e-4f);
 
-    // Hit where it stands, it flinches and comes back to its pose.
+    // Hit where it stands, it flinches (the collision world sees its arm where the flinch takes it) and
+    // comes back to its pose.
     const float torsoBefore = body->torso->localEulerAngles.x;
+    const Vec3 armStood = arm->WorldCenter();
     enemy->GetComponent<LocationDamage>()->ApplyDamage(10.0f, Vec3{0, 0, 1}, Vec3{}, player_, true, false);
     Seconds(0.15f);
     EXPECT_LT(body->torso->localEulerAngles.x, torsoBefore - 8.0f) << "thrown back";
+    const Vec3 armFlinched = arm->WorldCenter();
+    ASSERT_GT(Distance(Vec3{armStood.x, 0, armStood.z}, Vec3{armFlinched.x, 0, armFlinched.z}), arm->radius + 0.002f) << "clear of where it stood";
+    const std::vector<Collider*> there = Physics::OverlapSphere(armFlinched, 0.001f);
+    EXPECT_NE(std::find(there.begin(), there.end(), arm), there.end());
     Seconds(0.5f);
     EXPECT_EQ(body->torso->localEulerAngles.x, torsoBefore);
 }
