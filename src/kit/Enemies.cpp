@@ -231,8 +231,13 @@ void AI::Update() {
             faced_ = true;
         }
         const Vec3 facing{0.0f, facedYaw_, 0.0f};
-        // A top-level soldier already turned so to the bit has nothing to tell the collision world.
-        if (go->parent() || !kit::SameBits(go->localEulerAngles, facing)) go->setEulerAngles(facing);
+        // A top-level soldier still turned to the bit as it last turned itself has nothing to tell the
+        // collision world.
+        if (go->parent() || !turned_ || !kit::SameBits(go->localEulerAngles, turnedTo_) || !kit::SameBits(facing, turnedTo_)) {
+            go->setEulerAngles(facing);
+            turned_ = true;
+            turnedTo_ = go->localEulerAngles;
+        }
     }
 
     verticalSpeed_ -= kGravity * dt;
@@ -241,7 +246,11 @@ void AI::Update() {
     bool grounded = false;
     Vec3 next = Physics::MoveCapsule(go, me, delta, radius, height, &grounded);
     if (grounded) verticalSpeed_ = 0.0f;
-    if (go->parent() || !kit::SameBits(go->localPosition, next)) go->setPosition(next);
+    if (go->parent() || !placed_ || !kit::SameBits(go->localPosition, placedAt_) || !kit::SameBits(next, placedAt_)) {
+        go->setPosition(next);
+        placed_ = true;
+        placedAt_ = go->localPosition;
+    }
 
     attackTimer -= dt;
     aiming_ = engaged && los && dist <= attackRange;

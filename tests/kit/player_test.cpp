@@ -1,4 +1,5 @@
 // The player controller (heal, damage, death and its fade), movement and the camera look.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -169,6 +170,23 @@ TEST_F(PlayerTest, WalkingIntoAWallStopsTheBodysRadiusAway) {
         ClearInput();
         EXPECT_NEAR(player_->position().z, 4.5f - radius, 0.02f);
     }
+}
+
+// A player standing still and then put somewhere else by a direct write of its place is met there by the
+// collision world from the next frame on, and no longer where it stood.
+TEST_F(PlayerTest, AStandingPlayerPutElsewhereIsMetWhereItNowStands) {
+    SpawnPlayer(Vec3{0, 0, 0});
+    Frames(5);
+    auto* body = player_->GetComponent<Collider>();
+    auto meets = [body](Vec3 at) {
+        const std::vector<Collider*> there = Physics::OverlapSphere(at, 0.01f);
+        return std::find(there.begin(), there.end(), body) != there.end();
+    };
+    ASSERT_TRUE(meets(Vec3{0, 1, 0}));
+    player_->localPosition = Vec3{3, 0, 0};
+    Frames(1);
+    EXPECT_TRUE(meets(Vec3{3, 1, 0}));
+    EXPECT_FALSE(meets(Vec3{0, 1, 0}));
 }
 
 TEST_F(PlayerTest, JumpsAndLandsOnTheGround) {

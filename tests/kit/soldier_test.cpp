@@ -175,6 +175,32 @@ TEST_F(SoldierTest, AStandingSoldierFollowsItsTurnsChangedShapesAndHits) {
     EXPECT_EQ(body->torso->localEulerAngles.x, torsoBefore);
 }
 
+// A soldier standing still and then put somewhere else by a direct write of its place is met there by
+// the collision world from the next frame on, posed or not.
+TEST_F(SoldierTest, AStandingSoldierPutElsewhereIsMetWhereItNowStands) {
+    for (const bool posed : {true, false}) {
+        SCOPED_TRACE(posed ? "posed" : "without its pose");
+        BattleArena();
+        SpawnPlayer(Vec3{0, 0, 0});
+        GameObject* enemy = SpawnEnemy(Vec3{0, 0, 6});
+        enemy->GetComponent<AI>()->stopDistance = 100.0f;  // it walks no nearer while it sees the player
+        Seconds(1.0f);
+        Body(enemy)->setEnabled(posed);
+        Frames(2);
+        auto* torso = enemy->GetComponent<Collider>();
+        auto meets = [torso](Vec3 at) {
+            const std::vector<Collider*> there = Physics::OverlapSphere(at, 0.01f);
+            return std::find(there.begin(), there.end(), torso) != there.end();
+        };
+        const Vec3 stood = enemy->position();
+        ASSERT_TRUE(meets(torso->WorldCenter()));
+        enemy->localPosition = stood + Vec3{0, 0, -1};  // towards the player: it faces the same way
+        Frames(1);
+        EXPECT_TRUE(meets(torso->WorldCenter()));
+        EXPECT_FALSE(meets(torso->WorldCenter() + Vec3{0, 0, 1}));
+    }
+}
+
 TEST_F(SoldierTest, AHitMakesTheSoldierFlinchAndItRecovers) {
     BattleArena();
     SpawnPlayer(Vec3{0, 0, 0});
