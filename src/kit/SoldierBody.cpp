@@ -300,7 +300,7 @@ void SoldierBody::PoseAlive(float dt) {
     // Whether the soldier stands otherwise than when the collision world was last told of its pose.
     bool reshaped = !told_ || !SameBits(at, toldAt_) || !SameBits(go->localEulerAngles, toldTurn_);
     auto place = [&reshaped](Vec3& field, const Vec3& value) {
-        if (SameBits(field, value)) return;
+        if (!reshaped && SameBits(field, value)) return;
         field = value;
         reshaped = true;
     };
