@@ -95,16 +95,25 @@ std::array<MeshRenderer*, 4> Renderers(GameObject* o) {
 // A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll). An angle of
 // zero (most of a pose's) costs no trigonometry: its sine is the angle itself and its cosine 1, exactly.
 struct Turn {
-    float cx, sx, cy, sy, cz, sz;
+    float m[3][3];  // worked out once for every point the turn is applied to
     explicit Turn(const Vec3& e) {
+        float cx, sx, cy, sy, cz, sz;
         SinCos(Rad(e.x), sx, cx);
         SinCos(Rad(e.y), sy, cy);
         SinCos(Rad(e.z), sz, cz);
+        m[0][0] = cy * cz + sy * sx * sz;
+        m[0][1] = -cy * sz + sy * sx * cz;
+        m[0][2] = sy * cx;
+        m[1][0] = cx * sz;
+        m[1][1] = cx * cz;
+        m[1][2] = sx;  // subtracted
+        m[2][0] = -sy * cz + cy * sx * sz;
+        m[2][1] = sy * sz + cy * sx * cz;
+        m[2][2] = cy * cx;
     }
     Vec3 operator()(const Vec3& v) const {
-        return Vec3{(cy * cz + sy * sx * sz) * v.x + (-cy * sz + sy * sx * cz) * v.y + sy * cx * v.z,
-                    cx * sz * v.x + cx * cz * v.y - sx * v.z,
-                    (-sy * cz + cy * sx * sz) * v.x + (sy * sz + cy * sx * cz) * v.y + cy * cx * v.z};
+        return Vec3{m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y - m[1][2] * v.z,
+                    m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
     }
     static void SinCos(float a, float& s, float& c) {
         if (a == 0.0f) {
