@@ -87,6 +87,19 @@ TEST_F(EngineTest, ChangeCountMovesOnlyWhenAStoredValueChanges) {
     EXPECT_EQ(PlayerPrefs::ChangeCount(), start + 3);
 }
 
+TEST_F(EngineTest, ChangeCountNeverComesBackAfterANewSessionsStore) {
+    // What is worked out from stored values holds while the count stays the same: a new session whose store
+    // makes as many changes must still show another count.
+    PlayerPrefs::SetInt("lookup.a", 1);
+    const auto first = PlayerPrefs::ChangeCount();
+    engine::EngineConfig cfg;
+    cfg.headless = true;
+    engine::Engine::Instance().Init(cfg);
+    EXPECT_EQ(PlayerPrefs::GetInt("lookup.a", 0), 0) << "a store kept in memory starts empty";
+    PlayerPrefs::SetInt("lookup.a", 2);
+    EXPECT_GT(PlayerPrefs::ChangeCount(), first);
+}
+
 struct Tool : Component {};
 struct Hammer : Tool {};
 struct Saw : Tool {};
