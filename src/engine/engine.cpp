@@ -440,6 +440,14 @@ namespace engine {
 
 using internal::S;
 
+namespace {
+void NewPrefStore(internal::State& st) {
+    if (st.prefs) st.prefsChangesBefore += st.prefs->changeCount();
+    ++st.prefsChangesBefore;
+    st.prefs = std::make_unique<PrefStore>();
+}
+}  // namespace
+
 Engine& Engine::Instance() {
     static Engine engine;
     return engine;
@@ -465,7 +473,7 @@ void Engine::Init(const EngineConfig& config) {
     internal::ResetServices();
     Random::InitState(config.seed);
 
-    st.prefs = std::make_unique<PrefStore>();
+    NewPrefStore(st);
     if (config.dataDir.empty()) {
         st.prefs->OpenInMemory();
         Log::Info("Preference store kept in memory only");
@@ -558,10 +566,15 @@ void Engine::SetLogSink(std::function<void(const LogRecord&)> sink) { S().sink =
 PrefStore& Engine::Prefs() {
     auto& st = S();
     if (!st.prefs) {
-        st.prefs = std::make_unique<PrefStore>();
+        NewPrefStore(st);
         st.prefs->OpenInMemory();
     }
     return *st.prefs;
+}
+
+std::uint64_t Engine::PrefsChangeCount() {
+    const std::uint64_t current = Prefs().changeCount();  // may open the first store
+    return S().prefsChangesBefore + current;
 }
 
 const EngineConfig& Engine::config() const { return S().config; }

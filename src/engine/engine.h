@@ -82,6 +82,8 @@ public:
     void SetLogSink(std::function<void(const LogRecord&)> sink);
 
     PrefStore& Prefs();
+    // The store's change count, moving on also whenever a new store takes its place.
+    std::uint64_t PrefsChangeCount();
     const EngineConfig& config() const;
     // Changes the device language by name (the runner's `language` command); an empty name goes back to
     // the process locale.

@@ -74,6 +74,9 @@ struct State {
     bool initialised = false;
     EngineConfig config;
     std::unique_ptr<PrefStore> prefs;
+    // What the stores before this one counted, and one more for each new store, so that the change count
+    // the game sees never comes back to a value it had with other stored values.
+    std::uint64_t prefsChangesBefore = 0;
 
     // Log.
     std::vector<LogRecord> log;

@@ -143,6 +143,35 @@ Vec3 EulerFromRotation(const Mat3& r) {
     return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
 }
 
+// World angles are read back from rotations that mostly hold still from frame to frame (the view of a
+// player standing), so the latest conversions are remembered the same way as RotationMemo's: a hit
+// returns exactly what EulerFromRotation works out.
+struct EulerMemo {
+    struct Entry {
+        Mat3 rot;
+        Vec3 euler;
+        bool used = false;
+    };
+    static constexpr std::size_t kSize = 64;
+    Entry entries[kSize];
+
+    const Vec3& Get(const Mat3& r) {
+        std::uint32_t bits[9];
+        std::memcpy(bits, r.m, sizeof bits);
+        std::uint32_t h = 0;
+        for (std::uint32_t b : bits) h = (h ^ b) * 0x9E3779B1u;
+        Entry& en = entries[(h ^ (h >> 15)) % kSize];
+        if (!en.used || std::memcmp(en.rot.m, r.m, sizeof r.m) != 0) {
+            en.rot = r;
+            en.euler = EulerFromRotation(r);
+            en.used = true;
+        }
+        return en.euler;
+    }
+};
+
+EulerMemo g_eulers;
+
 Mat3 Scale(const Vec3& s) {
     Mat3 r;
     r.m[0][0] = s.x;
@@ -189,12 +218,11 @@ void WorldAffine(const GameObject* o, Mat3& linear, Vec3& translation) {
 Vec3 WorldOrigin(const GameObject* o) {
     Vec3 t = o->localPosition;
     for (const GameObject* p = o->parent(); p; p = p->parent()) {
-        if (IsIdentityLinear(p)) {
-            t += p->localPosition;
-            continue;
-        }
-        // LocalLinear without the copy when the parent is not scaled (most are only turned).
-        t = (IsUnitScale(p->localScale) ? RotationFromEuler(p->localEulerAngles) * t : LocalLinear(p) * t) + p->localPosition;
+        const Vec3& e = p->localEulerAngles;
+        const bool turned = e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
+        if (!IsUnitScale(p->localScale)) t = LocalLinear(p) * t;
+        else if (turned) t = g_rotations.Get(e) * t;  // most parents are only turned
+        t += p->localPosition;
     }
     return t;
 }
@@ -250,6 +278,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() {
     for (GameObject* ch : children_) delete ch;
     children_.clear();
+    for (Found& f : found_) f = Found{};  // components going away answer afresh
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {
@@ -335,7 +364,7 @@ void GameObject::setPosition(const Vec3& world) {
     TellMoved(this);
 }
 
-Vec3 GameObject::eulerAngles() const { return EulerFromRotation(WorldRotation(this)); }
+Vec3 GameObject::eulerAngles() const { return g_eulers.Get(WorldRotation(this)); }
 
 void GameObject::setEulerAngles(const Vec3& world) {
     if (!parent_) {

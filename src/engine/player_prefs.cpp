@@ -16,6 +16,6 @@ void SetFloat(std::string_view key, float value) { Engine::Instance().Prefs().Se
 void SetString(std::string_view key, std::string_view value) { Engine::Instance().Prefs().SetString(key, value); }
 bool HasKey(std::string_view key) { return Engine::Instance().Prefs().HasKey(key); }
 void DeleteAll() { Engine::Instance().Prefs().DeleteAll(); }
-std::uint64_t ChangeCount() { return Engine::Instance().Prefs().changeCount(); }
+std::uint64_t ChangeCount() { return Engine::Instance().PrefsChangeCount(); }
 
 }  // namespace hm::PlayerPrefs

@@ -223,7 +223,22 @@ void AI::Update() {
     float ml = move.Length();
     if (ml > 1.0f) move = move / ml;
 
-    if (dist > 1e-4f && engaged) go->setEulerAngles(Vec3{0.0f, kit::YawOf(toDir), 0.0f});
+    if (dist > 1e-4f && engaged) {
+        // The way to the player seldom changes once both stand: its yaw is worked out when it does.
+        if (!faced_ || !kit::SameBits(toDir, facedDir_)) {
+            facedYaw_ = kit::YawOf(toDir);
+            facedDir_ = toDir;
+            faced_ = true;
+        }
+        const Vec3 facing{0.0f, facedYaw_, 0.0f};
+        // A top-level soldier still turned to the bit as it last turned itself has nothing to tell the
+        // collision world.
+        if (go->parent() || !turned_ || !kit::SameBits(go->localEulerAngles, turnedTo_) || !kit::SameBits(facing, turnedTo_)) {
+            go->setEulerAngles(facing);
+            turned_ = true;
+            turnedTo_ = go->localEulerAngles;
+        }
+    }
 
     verticalSpeed_ -= kGravity * dt;
     Vec3 delta = move * (walkSpeed * dt);
@@ -231,7 +246,11 @@ void AI::Update() {
     bool grounded = false;
     Vec3 next = Physics::MoveCapsule(go, me, delta, radius, height, &grounded);
     if (grounded) verticalSpeed_ = 0.0f;
-    go->setPosition(next);
+    if (go->parent() || !placed_ || !kit::SameBits(go->localPosition, placedAt_) || !kit::SameBits(next, placedAt_)) {
+        go->setPosition(next);
+        placed_ = true;
+        placedAt_ = go->localPosition;
+    }
 
     attackTimer -= dt;
     aiming_ = engaged && los && dist <= attackRange;

@@ -78,22 +78,30 @@ void FPSPlayer::Update() {
     }
     verticalSpeed_ -= gravity * dt;
 
-    float radius = 0.4f, height = 1.8f;
-    for (const auto& comp : go->components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (c && c->shape == ColliderShape::Capsule && !c->isTrigger) {
-            radius = c->radius;
-            height = c->height;
-            break;
-        }
+    // The body's size: its first capsule that is no trigger (most often its first collider).
+    const Collider* body = go->GetComponent<Collider>();
+    auto isBody = [](const Collider* c) { return c && c->shape == ColliderShape::Capsule && !c->isTrigger; };
+    if (body && !isBody(body)) {
+        body = nullptr;
+        for (const auto& comp : go->components())
+            if (auto* c = dynamic_cast<const Collider*>(comp.get()); isBody(c)) {
+                body = c;
+                break;
+            }
     }
+    const float radius = body ? body->radius : 0.4f, height = body ? body->height : 1.8f;
     Vec3 delta = dir * (walkSpeed * dt);
     delta.y = verticalSpeed_ * dt;
     Vec3 from = go->position();
     Vec3 to = Physics::MoveCapsule(go, from, delta, radius, height, &grounded_);
     if (grounded_ && verticalSpeed_ < 0.0f) verticalSpeed_ = 0.0f;
     if (verticalSpeed_ > 0.0f && to.y < from.y + delta.y - 1e-4f) verticalSpeed_ = 0.0f;  // head against a ledge
-    go->setPosition(to);
+    // A top-level player standing to the bit where it last put itself has nothing to tell the collision world.
+    if (go->parent() || !placed_ || !kit::SameBits(go->localPosition, placedAt_) || !kit::SameBits(to, placedAt_)) {
+        go->setPosition(to);
+        placed_ = true;
+        placedAt_ = go->localPosition;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/math.h"
@@ -30,6 +31,13 @@ inline GameObject* RootOf(GameObject* obj) {
     if (!obj) return nullptr;
     while (obj->parent()) obj = obj->parent();
     return obj;
+}
+
+// Whether two values are the same to the bit (what a remembered result is keyed by: equal inputs give
+// equal results, a NaN or a negative zero included).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 inline constexpr float kPi = 3.14159265358979f;

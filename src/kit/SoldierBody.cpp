@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "kit/KitUtil.h"
 #include "platform/effects.h"
@@ -94,16 +95,25 @@ std::array<MeshRenderer*, 4> Renderers(GameObject* o) {
 // A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll). An angle of
 // zero (most of a pose's) costs no trigonometry: its sine is the angle itself and its cosine 1, exactly.
 struct Turn {
-    float cx, sx, cy, sy, cz, sz;
+    float m[3][3];  // worked out once for every point the turn is applied to
     explicit Turn(const Vec3& e) {
+        float cx, sx, cy, sy, cz, sz;
         SinCos(Rad(e.x), sx, cx);
         SinCos(Rad(e.y), sy, cy);
         SinCos(Rad(e.z), sz, cz);
+        m[0][0] = cy * cz + sy * sx * sz;
+        m[0][1] = -cy * sz + sy * sx * cz;
+        m[0][2] = sy * cx;
+        m[1][0] = cx * sz;
+        m[1][1] = cx * cz;
+        m[1][2] = sx;  // subtracted
+        m[2][0] = -sy * cz + cy * sx * sz;
+        m[2][1] = sy * sz + cy * sx * cz;
+        m[2][2] = cy * cx;
     }
     Vec3 operator()(const Vec3& v) const {
-        return Vec3{(cy * cz + sy * sx * sz) * v.x + (-cy * sz + sy * sx * cz) * v.y + sy * cx * v.z,
-                    cx * sz * v.x + cx * cz * v.y - sx * v.z,
-                    (-sy * cz + cy * sx * sz) * v.x + (sy * sz + cy * sx * cz) * v.y + cy * cx * v.z};
+        return Vec3{m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y - m[1][2] * v.z,
+                    m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
     }
     static void SinCos(float a, float& s, float& c) {
         if (a == 0.0f) {
@@ -250,43 +260,96 @@ void SoldierBody::Update() {
     else PoseAlive(dt);
 }
 
+// The living pose from what it depends on: the walk's and the aim's progress this frame and the local
+// places and turns of the parts.
+void SoldierBody::WorkOutPose(const PoseFrom& from, Pose& pose) {
+    const float dt = from.dt;
+    pose.speed = Ease(from.speed, from.pace, 10.0f, dt);
+    pose.walkPhase = std::fmod(from.walkPhase + dt * pose.speed * (2.0f * kPi / kStride), 2.0f * kPi);
+    pose.aim = Ease(from.aim, from.aiming, 8.0f, dt);
+    const float aim = pose.aim, flinch = from.flinch, kick = from.kick;
+
+    const float swing = std::clamp(pose.speed / kFullSwing, 0.0f, 1.0f);
+    const float s = std::sin(pose.walkPhase);
+    const float bob = 0.025f * swing * (std::fabs(std::cos(pose.walkPhase)) - 0.5f);
+
+    pose.legL = Vec3{-32.0f * swing * s, 0.0f, 0.0f};
+    pose.legR = Vec3{32.0f * swing * s, 0.0f, 0.0f};
+    pose.torsoAt = Vec3{0.0f, kHipHeight + bob, 0.0f};
+    pose.torso = Vec3{6.0f * swing - 14.0f * flinch, 8.0f * aim, 3.0f * swing * s};
+    pose.head = Vec3{4.0f * aim - 16.0f * flinch, 0.0f, 0.0f};
+
+    // Arms: from the low ready (gun across the body, swinging a little with the stride) to the rifle shouldered.
+    const float armSwing = 6.0f * swing * s * (1.0f - aim);
+    pose.armRAt = Vec3{kShoulderSide, kShoulderHeight + bob, 0.0f};
+    pose.armLAt = Vec3{-kShoulderSide, kShoulderHeight + bob, 0.0f};
+    pose.armR = Vec3{-38.0f - 40.0f * aim + armSwing + 18.0f * flinch + 6.0f * kick, -8.0f - 10.0f * aim, 0.0f};
+    pose.armL = Vec3{-48.0f - 34.0f * aim - armSwing + 18.0f * flinch + 6.0f * kick, 22.0f + 12.0f * aim, 0.0f};
+    pose.gunAt = Mix(Vec3{0.16f, 1.06f, 0.36f}, Vec3{0.11f, 1.36f, 0.33f}, aim) + Vec3{0.0f, bob, -0.05f * kick};
+    pose.gun = Vec3{28.0f * (1.0f - aim) - 6.0f * kick - 10.0f * flinch, -8.0f * (1.0f - aim), 0.0f};
+}
+
 void SoldierBody::PoseAlive(float dt) {
     GameObject* go = gameObject();
     const Vec3 at = go->position();
     const Vec3 moved{at.x - lastPosition_.x, 0.0f, at.z - lastPosition_.z};
     lastPosition_ = at;
-    speed = Ease(speed, moved.Length() / dt, 10.0f, dt);
-    walkPhase = std::fmod(walkPhase + dt * speed * (2.0f * kPi / kStride), 2.0f * kPi);
-    aim = Ease(aim, ai_ && ai_->aiming() ? 1.0f : 0.0f, 8.0f, dt);
     const float flinch = health_ ? Pulse(health_->lastHitTime, kFlinchTime) : 0.0f;
     const float kick = lastShot >= 0.0 ? std::clamp(1.0f - static_cast<float>(Time::time() - lastShot) / kRecoilTime, 0.0f, 1.0f) : 0.0f;
-
-    const float swing = std::clamp(speed / kFullSwing, 0.0f, 1.0f);
-    const float s = std::sin(walkPhase);
-    const float bob = 0.025f * swing * (std::fabs(std::cos(walkPhase)) - 0.5f);
-
-    legL->localEulerAngles = Vec3{-32.0f * swing * s, 0.0f, 0.0f};
-    legR->localEulerAngles = Vec3{32.0f * swing * s, 0.0f, 0.0f};
-    torso->localPosition = Vec3{0.0f, kHipHeight + bob, 0.0f};
-    torso->localEulerAngles = Vec3{6.0f * swing - 14.0f * flinch, 8.0f * aim, 3.0f * swing * s};
-    head->localEulerAngles = Vec3{4.0f * aim - 16.0f * flinch, 0.0f, 0.0f};
-
-    // Arms: from the low ready (gun across the body, swinging a little with the stride) to the rifle shouldered.
-    const float armSwing = 6.0f * swing * s * (1.0f - aim);
-    armR->localPosition = Vec3{kShoulderSide, kShoulderHeight + bob, 0.0f};
-    armL->localPosition = Vec3{-kShoulderSide, kShoulderHeight + bob, 0.0f};
-    armR->localEulerAngles = Vec3{-38.0f - 40.0f * aim + armSwing + 18.0f * flinch + 6.0f * kick, -8.0f - 10.0f * aim, 0.0f};
-    armL->localEulerAngles = Vec3{-48.0f - 34.0f * aim - armSwing + 18.0f * flinch + 6.0f * kick, 22.0f + 12.0f * aim, 0.0f};
-    gun->localPosition = Mix(Vec3{0.16f, 1.06f, 0.36f}, Vec3{0.11f, 1.36f, 0.33f}, aim) + Vec3{0.0f, bob, -0.05f * kick};
-    gun->localEulerAngles = Vec3{28.0f * (1.0f - aim) - 6.0f * kick - 10.0f * flinch, -8.0f * (1.0f - aim), 0.0f};
+    const PoseFrom from{dt, moved.Length() / dt, speed, walkPhase, aim, ai_ && ai_->aiming() ? 1.0f : 0.0f, flinch, kick};
+    // A soldier that stands as it stood (most do, once at their places) takes the same pose again.
+    if (!posed_ || !SameBits(from, poseFrom_)) {
+        WorkOutPose(from, pose_);
+        poseFrom_ = from;
+        posed_ = true;
+    }
+    speed = pose_.speed;
+    walkPhase = pose_.walkPhase;
+    aim = pose_.aim;
+    // Whether the soldier stands otherwise than when the collision world was last told of its pose.
+    bool reshaped = !told_ || !SameBits(at, toldAt_) || !SameBits(go->localEulerAngles, toldTurn_);
+    auto place = [&reshaped](Vec3& field, const Vec3& value) {
+        if (!reshaped && SameBits(field, value)) return;
+        field = value;
+        reshaped = true;
+    };
+    place(legL->localEulerAngles, pose_.legL);
+    place(legR->localEulerAngles, pose_.legR);
+    place(torso->localPosition, pose_.torsoAt);
+    place(torso->localEulerAngles, pose_.torso);
+    place(head->localEulerAngles, pose_.head);
+    place(armR->localPosition, pose_.armRAt);
+    place(armL->localPosition, pose_.armLAt);
+    place(armR->localEulerAngles, pose_.armR);
+    place(armL->localEulerAngles, pose_.armL);
+    place(gun->localPosition, pose_.gunAt);
+    place(gun->localEulerAngles, pose_.gun);
     // The limbs' upright hit shapes stand at the middle of each limb as posed (a collider's centre is a
-    // world-axis offset from its object); the root is put back where it stands, so that the collision
-    // world takes their new places.
+    // world-axis offset from its object).
     GameObject* limbs[4] = {armL, armR, legL, legR};
-    const Turn facing(Vec3{0.0f, go->localEulerAngles.y, 0.0f});
-    for (int i = 0; i < 4; ++i)
-        if (Collider* c = limbShapes_[i]) c->center = facing(Turn(limbs[i]->localEulerAngles)(Vec3{0.0f, -c->height * 0.5f, 0.0f}));
-    go->setPosition(at);
+    const float yaw = go->localEulerAngles.y;
+    std::optional<Turn> facing;
+    for (int i = 0; i < 4; ++i) {
+        Collider* c = limbShapes_[i];
+        if (!c) continue;
+        LimbShapeAt& was = limbShapeAt_[i];
+        const Vec3& euler = limbs[i]->localEulerAngles;
+        if (was.set && SameBits(was.euler, euler) && SameBits(was.yaw, yaw) && SameBits(was.height, c->height) &&
+            SameBits(was.center, c->center))
+            continue;
+        if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
+        place(c->center, (*facing)(Turn(euler)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
+        was = LimbShapeAt{true, euler, yaw, c->height, c->center};
+    }
+    // The root is put back where it stands, so that the collision world takes the parts' new places. A
+    // soldier standing to the bit as when it last did so has nothing new to tell (a root under a parent
+    // is always put back, as that works its local place out again).
+    if (reshaped || go->parent()) {
+        go->setPosition(at);
+        told_ = true;
+        toldAt_ = at;
+        toldTurn_ = go->localEulerAngles;
+    }
 }
 
 void SoldierBody::PoseFall() {

@@ -67,6 +67,19 @@ public:
     void Update() override;
 
 private:
+    // What the living pose is worked out from (all of it: the same values give the same pose) and the pose.
+    struct PoseFrom {
+        float dt = 0.0f;
+        float pace = 0.0f;  // the speed over the ground this frame
+        float speed = 0.0f, walkPhase = 0.0f, aim = 0.0f;
+        float aiming = 0.0f;  // 1 while the AI aims
+        float flinch = 0.0f, kick = 0.0f;
+    };
+    struct Pose {
+        float speed = 0.0f, walkPhase = 0.0f, aim = 0.0f;
+        Vec3 legL, legR, torsoAt, torso, head, armRAt, armLAt, armR, armL, gunAt, gun;
+    };
+    static void WorkOutPose(const PoseFrom& from, Pose& pose);
     void PoseAlive(float dt);
     void PoseFall();
     Vec3 lastPosition_;
@@ -74,6 +87,23 @@ private:
     const AI* ai_ = nullptr;
     const CharacterDamage* health_ = nullptr;
     Collider* limbShapes_[4] = {};  // arms, then legs
+    // What each limb's hit shape centre was last worked out from, and the centre it got: a limb held as
+    // it was (most of the time a soldier stands) keeps its centre without the trigonometry.
+    struct LimbShapeAt {
+        bool set = false;
+        Vec3 euler;
+        float yaw = 0.0f;
+        float height = 0.0f;
+        Vec3 center;
+    };
+    LimbShapeAt limbShapeAt_[4];
+    // Where the soldier stood and how it was turned when its pose was last told to the collision world.
+    bool told_ = false;
+    Vec3 toldAt_;
+    Vec3 toldTurn_;
+    bool posed_ = false;
+    PoseFrom poseFrom_;
+    Pose pose_;
 };
 
 // The dead body takes the soldier's uniform and rank, and starts its fall.

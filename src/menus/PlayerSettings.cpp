@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "localisation/Localisation.h"
@@ -38,8 +39,17 @@ void ApplyVolumes() {
 }
 
 void ApplyLook(SmoothMouseLook& look) {
-    look.invertY = InvertY();
-    if (auto* camera = look.gameObject()->GetComponent<Camera>()) camera->fieldOfView = FieldOfView();
+    // Runs every frame: the two stored values are read again only once something stored has changed.
+    struct Read {
+        std::uint64_t changes;
+        bool invertY;
+        float fieldOfView;
+    };
+    static std::optional<Read> read;
+    const std::uint64_t changes = PlayerPrefs::ChangeCount();
+    if (!read || read->changes != changes) read = Read{changes, InvertY(), FieldOfView()};
+    look.invertY = read->invertY;
+    if (auto* camera = look.gameObject()->GetComponent<Camera>()) camera->fieldOfView = read->fieldOfView;
 }
 
 namespace {

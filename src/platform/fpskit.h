@@ -78,6 +78,9 @@ private:
     bool grounded_ = true;
     float verticalSpeed_ = 0.0f;
     GameObject::Ref camera_;  // the object of the camera on the player, found once
+    // Where the player last put itself (and told the collision world), while it has.
+    bool placed_ = false;
+    Vec3 placedAt_;
 };
 
 // The camera rig, on the main camera: refers to the player object and to the player's weapon object
@@ -322,6 +325,13 @@ private:
     const Collider* waypointBox_ = nullptr;
     GameObject::Ref player_;
     FPSPlayer* playerController_ = nullptr;
+    // The last way to the player faced, and its yaw.
+    bool faced_ = false;
+    Vec3 facedDir_;
+    float facedYaw_ = 0.0f;
+    // How the soldier last turned and placed itself (and told the collision world), once it has.
+    bool turned_ = false, placed_ = false;
+    Vec3 turnedTo_, placedAt_;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -151,11 +151,18 @@ public:
         AttachComponent(std::move(c), !std::is_same_v<decltype(&T::Update), void (Component::*)()>);
         return raw;
     }
+    // The first component that is a T. The answer is remembered per type: an object's components are
+    // only ever added to, never taken away or reordered, so it holds while their number stays the same.
     template <class T>
     T* GetComponent() const {
+        const void* type = &kTypeKey<T>;
+        Found& f = found_[FoundSlot(type)];
+        if (f.type == type && f.count == components_.size()) return static_cast<T*>(f.component);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        f = Found{type, components_.size(), found};
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -196,6 +203,22 @@ private:
     explicit GameObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> c, bool updates);
     bool WorkOutShown() const;
+
+    // GetComponent's remembered answers: a few types per object, by a hash of the type.
+    template <class T>
+    static inline const char kTypeKey = 0;
+    struct Found {
+        const void* type = nullptr;
+        std::size_t count = 0;
+        void* component = nullptr;
+    };
+    static constexpr int kFoundBits = 2;
+    static constexpr std::size_t kFoundSlots = std::size_t{1} << kFoundBits;
+    static std::size_t FoundSlot(const void* type) {
+        const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> (64 - kFoundBits));
+    }
+    mutable Found found_[kFoundSlots];
 
     std::optional<RectAnchors> anchors_;
 

@@ -1,5 +1,6 @@
 // The engine's remembered answers stay right as the scene changes under them: the tag search after each
 // kind of change, the walk over the top-level objects, and the store's change count.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,85 @@ TEST_F(EngineTest, ChangeCountMovesOnlyWhenAStoredValueChanges) {
     PlayerPrefs::SetString("lookup.b", "x");
     PlayerPrefs::DeleteAll();
     EXPECT_EQ(PlayerPrefs::ChangeCount(), start + 3);
+}
+
+TEST_F(EngineTest, ChangeCountNeverComesBackAfterANewSessionsStore) {
+    // What is worked out from stored values holds while the count stays the same: a new session whose store
+    // makes as many changes must still show another count.
+    PlayerPrefs::SetInt("lookup.a", 1);
+    const auto first = PlayerPrefs::ChangeCount();
+    engine::EngineConfig cfg;
+    cfg.headless = true;
+    engine::Engine::Instance().Init(cfg);
+    EXPECT_EQ(PlayerPrefs::GetInt("lookup.a", 0), 0) << "a store kept in memory starts empty";
+    PlayerPrefs::SetInt("lookup.a", 2);
+    EXPECT_GT(PlayerPrefs::ChangeCount(), first);
+}
+
+struct Tool : Component {};
+struct Hammer : Tool {};
+struct Saw : Tool {};
+struct Rope : Component {};
+struct Lamp : Component {};
+struct Bell : Component {};
+struct Flag : Component {};
+
+// Every look-up by type gives the first component of that kind in the order they were added, asked once
+// or again, for more kinds than an object remembers at a time, and at once after a component is added.
+TEST_F(EngineTest, ComponentLookUpsSeeEveryComponentAddedAtOnce) {
+    GameObject* o = CreateObject("Shed");
+    auto* rope = o->AddComponent<Rope>();
+    auto ask = [o] {
+        return std::vector<const void*>{o->GetComponent<Tool>(), o->GetComponent<Hammer>(), o->GetComponent<Saw>(),
+                                        o->GetComponent<Rope>(), o->GetComponent<Lamp>(),  o->GetComponent<Bell>(),
+                                        o->GetComponent<Flag>(), o->GetComponent<Probe>()};
+    };
+    using Answers = std::vector<const void*>;
+    EXPECT_EQ(ask(), (Answers{nullptr, nullptr, nullptr, rope, nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(ask(), ask()) << "asked again";
+    // Asked just before and just after an add, the answer changes at once.
+    ASSERT_EQ(o->GetComponent<Tool>(), nullptr);
+    auto* saw = o->AddComponent<Saw>();
+    EXPECT_EQ(o->GetComponent<Tool>(), saw);
+    EXPECT_EQ(ask(), (Answers{saw, nullptr, saw, rope, nullptr, nullptr, nullptr, nullptr}));
+    ASSERT_EQ(o->GetComponent<Hammer>(), nullptr);
+    auto* hammer = o->AddComponent<Hammer>();
+    EXPECT_EQ(o->GetComponent<Hammer>(), hammer);
+    ASSERT_EQ(o->GetComponent<Lamp>(), nullptr);
+    auto* lamp = o->AddComponent<Lamp>();
+    EXPECT_EQ(o->GetComponent<Lamp>(), lamp);
+    auto* probe = o->AddComponent<Probe>();
+    o->AddComponent<Rope>();
+    const Answers all{saw, hammer, saw, rope, lamp, nullptr, nullptr, probe};
+    EXPECT_EQ(ask(), all) << "the first of each kind, whatever came later";
+    EXPECT_EQ(ask(), all);
+    auto* bell = o->AddComponent<Bell>();
+    auto* flag = o->AddComponent<Flag>();
+    EXPECT_EQ(ask(), (Answers{saw, hammer, saw, rope, lamp, bell, flag, probe}));
+    EXPECT_EQ(CreateObject("Empty")->GetComponent<Rope>(), nullptr) << "another object has its own";
+}
+
+// A turned child's world angles follow every turn of it and of its parent, read once or again, back at
+// a turn seen before, and after more turns than are remembered.
+TEST_F(EngineTest, WorldAnglesFollowEveryTurnOfAnObjectAndItsParent) {
+    GameObject* body = CreateObject("Body");
+    GameObject* head = CreateObject("Head", body);
+    auto expectWorld = [&](float bodyYaw, float headYaw, float headPitch) {
+        body->localEulerAngles = Vec3{0, bodyYaw, 0};
+        head->localEulerAngles = Vec3{headPitch, headYaw, 0};
+        for (int read = 0; read < 2; ++read) {
+            const Vec3 e = head->eulerAngles();
+            EXPECT_NEAR(e.x, headPitch, 1e-3f) << bodyYaw << " " << headYaw << " " << headPitch;
+            EXPECT_NEAR(e.y, std::fmod(bodyYaw + headYaw, 360.0f), 2e-3f) << bodyYaw << " " << headYaw << " " << headPitch;
+            EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+        }
+    };
+    expectWorld(30, 40, 10);
+    expectWorld(30, 40, 20);
+    expectWorld(31, 40, 20);
+    expectWorld(30, 40, 10);  // as at first
+    for (int i = 0; i < 200; ++i) expectWorld(static_cast<float>(i), static_cast<float>(i % 7) * 5.0f, static_cast<float>(i % 11));
+    expectWorld(30, 40, 10);
 }
 
 }  // namespace

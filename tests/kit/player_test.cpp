@@ -1,4 +1,5 @@
 // The player controller (heal, damage, death and its fade), movement and the camera look.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,6 +132,61 @@ TEST_F(PlayerTest, WalksAlongTheViewsYaw) {
     EXPECT_NEAR(q.x - p.x, Player()->walkSpeed, 0.3f);
     EXPECT_NEAR(q.z - p.z, 0.0f, 0.15f);
     ClearInput();
+}
+
+// Walking into a wall, the player stops as far from it as its body is wide: the radius of its first
+// capsule that is no trigger, whatever colliders come before it.
+TEST_F(PlayerTest, WalkingIntoAWallStopsTheBodysRadiusAway) {
+    struct Case {
+        const char* what;
+        ColliderShape firstShape;
+        bool firstTrigger;
+        float bodyRadius;  // of a second capsule added; 0: none
+    };
+    const Case cases[] = {{"as built", ColliderShape::Capsule, false, 0.0f},
+                          {"its capsule a trigger, another body", ColliderShape::Capsule, true, 1.0f},
+                          {"its first collider a sphere, another body", ColliderShape::Sphere, false, 0.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arena([] { Box(Vec3{0, 1.5f, 5}, Vec3{20, 3, 1}, "Wall"); });
+        SpawnPlayer(Vec3{0, 0, 0});
+        auto* first = player_->GetComponent<Collider>();
+        ASSERT_NE(first, nullptr);
+        float radius = first->radius;
+        first->shape = c.firstShape;
+        first->isTrigger = c.firstTrigger;
+        if (c.bodyRadius > 0.0f) {
+            auto* body = player_->AddComponent<Collider>();
+            body->shape = ColliderShape::Capsule;
+            body->radius = radius = c.bodyRadius;
+            body->height = 1.8f;
+            body->center = first->center;
+        }
+        Frames(1);
+        engine::FrameInput in;
+        in.move = Vec2{0, 1};
+        SetInput(in);
+        Seconds(3.0f);
+        ClearInput();
+        EXPECT_NEAR(player_->position().z, 4.5f - radius, 0.02f);
+    }
+}
+
+// A player standing still and then put somewhere else by a direct write of its place is met there by the
+// collision world from the next frame on, and no longer where it stood.
+TEST_F(PlayerTest, AStandingPlayerPutElsewhereIsMetWhereItNowStands) {
+    SpawnPlayer(Vec3{0, 0, 0});
+    Frames(5);
+    auto* body = player_->GetComponent<Collider>();
+    auto meets = [body](Vec3 at) {
+        const std::vector<Collider*> there = Physics::OverlapSphere(at, 0.01f);
+        return std::find(there.begin(), there.end(), body) != there.end();
+    };
+    ASSERT_TRUE(meets(Vec3{0, 1, 0}));
+    player_->localPosition = Vec3{3, 0, 0};
+    Frames(1);
+    EXPECT_TRUE(meets(Vec3{3, 1, 0}));
+    EXPECT_FALSE(meets(Vec3{0, 1, 0}));
 }
 
 TEST_F(PlayerTest, JumpsAndLandsOnTheGround) {

@@ -114,6 +114,93 @@ TEST_F(SoldierTest, TheAimPoseRaisesTheGunToTheShoulder) {
     EXPECT_LT(walking->GunForward().y, -0.3f);
 }
 
+// A soldier standing and looking on holds its pose; its limbs' hit shapes still follow every turn of the
+// soldier and every change made to a shape, and a hit still makes it flinch.
+TEST_F(SoldierTest, AStandingSoldierFollowsItsTurnsChangedShapesAndHits) {
+    BattleArena();
+    SpawnPlayer(Vec3{0, 0, 0});
+    GameObject* enemy = SpawnEnemy(Vec3{0, 0, 10});
+    enemy->GetComponent<AI>()->attackRange = 0.0f;  // stands and looks on, firing nothing
+    enemy->GetComponent<AI>()->stopDistance = 100.0f;
+    Seconds(2.0f);
+    const kit::SoldierBody* body = Body(enemy);
+    GameObject* limbs[4] = {body->armL, body->armR, body->legL, body->legR};
+    // Each limb's shape centre in the soldier's own axes (x right, z forward).
+    auto ownAxes = [enemy](const Collider& c) {
+        const float yaw = enemy->localEulerAngles.y * 3.14159265f / 180.0f;
+        return Vec3{std::cos(yaw) * c.center.x - std::sin(yaw) * c.center.z, c.center.y,
+                    std::sin(yaw) * c.center.x + std::cos(yaw) * c.center.z};
+    };
+    Vec3 before[4];
+    for (int i = 0; i < 4; ++i) before[i] = ownAxes(*limbs[i]->GetComponent<Collider>());
+    const float yawBefore = enemy->localEulerAngles.y;
+
+    player_->setPosition(Vec3{10, 0, 10});  // round to the soldier's side: it turns to face the player
+    Seconds(1.0f);
+    ASSERT_GT(std::fabs(enemy->localEulerAngles.y - yawBefore), 45.0f);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(limbs[i]->name());
+        const Vec3 now = ownAxes(*limbs[i]->GetComponent<Collider>());
+        EXPECT_NEAR(now.x, before[i].x, 1e-3f);
+        EXPECT_NEAR(now.y, before[i].y, 1e-3f);
+        EXPECT_NEAR(now.z, before[i].z, 1e-3f);
+    }
+
+    // A longer leg hangs its centre lower; a centre moved by hand is put back at the next frame.
+    auto* leg = body->legL->GetComponent<Collider>();
+    const Vec3 legCenter = leg->center;
+    leg->height *= 2.0f;
+    Frames(1);
+    EXPECT_NEAR(leg->center.y, legCenter.y * 2.0f, 1e-4f);
+    auto* arm = body->armR->GetComponent<Collider>();
+    const Vec3 armCenter = arm->center;
+    arm->center = Vec3{5, 5, 5};
+    Frames(1);
+    EXPECT_NEAR(arm->center.x, armCenter.x, 1e-4f);
+    EXPECT_NEAR(arm->center.y, armCenter.y, 1e-4f);
+    EXPECT_NEAR(arm->center.z, armCenter.z, 1e-4f);
+
+    // Hit where it stands, it flinches (the collision world sees its arm where the flinch takes it) and
+    // comes back to its pose.
+    const float torsoBefore = body->torso->localEulerAngles.x;
+    const Vec3 armStood = arm->WorldCenter();
+    enemy->GetComponent<LocationDamage>()->ApplyDamage(10.0f, Vec3{0, 0, 1}, Vec3{}, player_, true, false);
+    Seconds(0.15f);
+    EXPECT_LT(body->torso->localEulerAngles.x, torsoBefore - 8.0f) << "thrown back";
+    const Vec3 armFlinched = arm->WorldCenter();
+    ASSERT_GT(Distance(Vec3{armStood.x, 0, armStood.z}, Vec3{armFlinched.x, 0, armFlinched.z}), arm->radius + 0.002f) << "clear of where it stood";
+    const std::vector<Collider*> there = Physics::OverlapSphere(armFlinched, 0.001f);
+    EXPECT_NE(std::find(there.begin(), there.end(), arm), there.end());
+    Seconds(0.5f);
+    EXPECT_EQ(body->torso->localEulerAngles.x, torsoBefore);
+}
+
+// A soldier standing still and then put somewhere else by a direct write of its place is met there by
+// the collision world from the next frame on, posed or not.
+TEST_F(SoldierTest, AStandingSoldierPutElsewhereIsMetWhereItNowStands) {
+    for (const bool posed : {true, false}) {
+        SCOPED_TRACE(posed ? "posed" : "without its pose");
+        BattleArena();
+        SpawnPlayer(Vec3{0, 0, 0});
+        GameObject* enemy = SpawnEnemy(Vec3{0, 0, 6});
+        enemy->GetComponent<AI>()->stopDistance = 100.0f;  // it walks no nearer while it sees the player
+        Seconds(1.0f);
+        Body(enemy)->setEnabled(posed);
+        Frames(2);
+        auto* torso = enemy->GetComponent<Collider>();
+        auto meets = [torso](Vec3 at) {
+            const std::vector<Collider*> there = Physics::OverlapSphere(at, 0.01f);
+            return std::find(there.begin(), there.end(), torso) != there.end();
+        };
+        const Vec3 stood = enemy->position();
+        ASSERT_TRUE(meets(torso->WorldCenter()));
+        enemy->localPosition = stood + Vec3{0, 0, -1};  // towards the player: it faces the same way
+        Frames(1);
+        EXPECT_TRUE(meets(torso->WorldCenter()));
+        EXPECT_FALSE(meets(torso->WorldCenter() + Vec3{0, 0, 1}));
+    }
+}
+
 TEST_F(SoldierTest, AHitMakesTheSoldierFlinchAndItRecovers) {
     BattleArena();
     SpawnPlayer(Vec3{0, 0, 0});
