@@ -79,39 +79,43 @@ Mat3 ComputeRotation(const Vec3& e) {
 }
 
 // Transforms are read far more often than rotations change (physics asks for world positions many
-// times a frame), so recent Euler-to-matrix conversions are remembered in a small direct-mapped table.
-// The table only saves trigonometry: a hit returns exactly what ComputeRotation would.
-struct RotationMemo {
+// times a frame, the player's view reads its angles back every frame), so recent conversions between
+// Euler angles and matrices are remembered in small direct-mapped tables. A table only saves the
+// trigonometry: a hit returns exactly what `Convert` works out.
+template <class In, class Out, Out (*Convert)(const In&), std::size_t kSize>
+struct ConversionMemo {
+    static_assert(sizeof(In) % sizeof(std::uint32_t) == 0);
     struct Entry {
-        Vec3 euler;
-        Mat3 rot;
+        In in;
+        Out out;
         bool used = false;
     };
-    static constexpr std::size_t kSize = 512;
     Entry entries[kSize];
+    Entry* last = &entries[0];
 
-    static std::size_t Slot(const Vec3& e) {
-        std::uint32_t bits[3];
-        std::memcpy(bits, &e, sizeof bits);
-        std::uint32_t h = bits[0] * 0x9E3779B1u ^ bits[1] * 0x85EBCA77u ^ bits[2] * 0xC2B2AE3Du;
+    static bool Same(const In& a, const In& b) { return std::memcmp(&a, &b, sizeof(In)) == 0; }
+    static std::size_t Slot(const In& in) {
+        std::uint32_t bits[sizeof(In) / sizeof(std::uint32_t)];
+        std::memcpy(bits, &in, sizeof bits);
+        std::uint32_t h = 0;
+        for (std::uint32_t w : bits) h = (h ^ w) * 0x9E3779B1u;
         return (h ^ (h >> 15)) % kSize;
     }
-    const Mat3& Get(const Vec3& e) {
+    const Out& Get(const In& in) {
         // The parts of one body ask for their parent's rotation one after another.
-        if (std::memcmp(&last->euler, &e, sizeof(Vec3)) == 0 && last->used) return last->rot;
-        Entry& en = entries[Slot(e)];
-        if (!en.used || std::memcmp(&en.euler, &e, sizeof(Vec3)) != 0) {
-            en.euler = e;
-            en.rot = ComputeRotation(e);
+        if (last->used && Same(last->in, in)) return last->out;
+        Entry& en = entries[Slot(in)];
+        if (!en.used || !Same(en.in, in)) {
+            en.in = in;
+            en.out = Convert(in);
             en.used = true;
         }
         last = &en;
-        return en.rot;
+        return en.out;
     }
-    Entry* last = &entries[0];
 };
 
-RotationMemo g_rotations;
+ConversionMemo<Vec3, Mat3, ComputeRotation, 512> g_rotations;
 const Mat3 kIdentity;
 
 // The rotation of Euler angles; the reference holds only until the next call (a table slot may change).
@@ -143,34 +147,7 @@ Vec3 EulerFromRotation(const Mat3& r) {
     return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
 }
 
-// World angles are read back from rotations that mostly hold still from frame to frame (the view of a
-// player standing), so the latest conversions are remembered the same way as RotationMemo's: a hit
-// returns exactly what EulerFromRotation works out.
-struct EulerMemo {
-    struct Entry {
-        Mat3 rot;
-        Vec3 euler;
-        bool used = false;
-    };
-    static constexpr std::size_t kSize = 64;
-    Entry entries[kSize];
-
-    const Vec3& Get(const Mat3& r) {
-        std::uint32_t bits[9];
-        std::memcpy(bits, r.m, sizeof bits);
-        std::uint32_t h = 0;
-        for (std::uint32_t b : bits) h = (h ^ b) * 0x9E3779B1u;
-        Entry& en = entries[(h ^ (h >> 15)) % kSize];
-        if (!en.used || std::memcmp(en.rot.m, r.m, sizeof r.m) != 0) {
-            en.rot = r;
-            en.euler = EulerFromRotation(r);
-            en.used = true;
-        }
-        return en.euler;
-    }
-};
-
-EulerMemo g_eulers;
+ConversionMemo<Mat3, Vec3, EulerFromRotation, 64> g_eulers;
 
 Mat3 Scale(const Vec3& s) {
     Mat3 r;

@@ -96,12 +96,7 @@ void FPSPlayer::Update() {
     Vec3 to = Physics::MoveCapsule(go, from, delta, radius, height, &grounded_);
     if (grounded_ && verticalSpeed_ < 0.0f) verticalSpeed_ = 0.0f;
     if (verticalSpeed_ > 0.0f && to.y < from.y + delta.y - 1e-4f) verticalSpeed_ = 0.0f;  // head against a ledge
-    // A top-level player standing to the bit where it last put itself has nothing to tell the collision world.
-    if (go->parent() || !placed_ || !kit::SameBits(go->localPosition, placedAt_) || !kit::SameBits(to, placedAt_)) {
-        go->setPosition(to);
-        placed_ = true;
-        placedAt_ = go->localPosition;
-    }
+    kit::PlaceUnlessSame(go, to, placed_, placedAt_);
 }
 
 // ---------------------------------------------------------------------------------------------------

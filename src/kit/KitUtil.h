@@ -40,6 +40,24 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Puts a top-level object's local place or turn (`Field`, through its setter `Set`, which tells the
+// collision world) unless it stands to the bit as it last put itself: then there is nothing new to tell.
+// A root under a parent is always put again (that works its local value out anew), and a direct write to
+// the field since is seen.
+template <void (GameObject::*Set)(const Vec3&), Vec3 GameObject::*Field>
+void PutUnlessSame(GameObject* go, const Vec3& value, bool& put, Vec3& last) {
+    if (!go->parent() && put && SameBits(go->*Field, last) && SameBits(value, last)) return;
+    (go->*Set)(value);
+    put = true;
+    last = go->*Field;
+}
+inline void PlaceUnlessSame(GameObject* go, const Vec3& at, bool& placed, Vec3& placedAt) {
+    PutUnlessSame<&GameObject::setPosition, &GameObject::localPosition>(go, at, placed, placedAt);
+}
+inline void TurnUnlessSame(GameObject* go, const Vec3& euler, bool& turned, Vec3& turnedTo) {
+    PutUnlessSame<&GameObject::setEulerAngles, &GameObject::localEulerAngles>(go, euler, turned, turnedTo);
+}
+
 inline constexpr float kPi = 3.14159265358979f;
 inline float Deg(float rad) { return rad * 180.0f / kPi; }
 inline float Rad(float deg) { return deg * kPi / 180.0f; }
