@@ -496,8 +496,11 @@ public:
         for (int k = k0; k <= k1; ++k) {
             for (int i = i0; i <= i1; ++i) {
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
-                for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n) takeItem(still_.items[n]);
-                for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
+                const std::uint8_t here = occupied_[cell];
+                if (here & kStillHere)
+                    for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n) takeItem(still_.items[n]);
+                if (here & kMovingHere)
+                    for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
             }
         }
     }
@@ -624,12 +627,17 @@ public:
         // The cell's number follows each step, and only the index that stepped can leave the grid.
         const std::ptrdiff_t rowStep = stepK * static_cast<std::ptrdiff_t>(nx_);
         std::ptrdiff_t cell = static_cast<std::ptrdiff_t>(k) * nx_ + i;
+        // Most cells along a ray hold nothing of what it looks for: one look at the cell's marks passes them.
+        const std::uint8_t wanted = bodies || moving_.boxes > 0 ? kStillHere | kMovingHere : kStillHere;
         for (;;) {
-            for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
-                if (!visit(still_.items[n], tCell)) return;
-            if (bodies || moving_.boxes > 0)
-                for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
-                    if (!visit(moving_.nodes[n].item, tCell)) return;
+            if (const std::uint8_t here = occupied_[cell] & wanted) {
+                if (here & kStillHere)
+                    for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
+                        if (!visit(still_.items[n], tCell)) return;
+                if (here & kMovingHere)
+                    for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
+                        if (!visit(moving_.nodes[n].item, tCell)) return;
+            }
             if (nextX < nextZ) {
                 tCell = nextX;
                 nextX += dtX;
@@ -925,7 +933,8 @@ private:
 
     // Room for `n` items, and as many again when the buffer must grow: a crowd that spreads over more
     // cells does not make the grid's buffers grow frame after frame.
-    static void Reserve(std::vector<std::uint32_t>& v, std::size_t n) {
+    template <class T>
+    static void Reserve(std::vector<T>& v, std::size_t n) {
         if (v.capacity() < n) v.reserve(2 * n);
     }
 
@@ -984,6 +993,10 @@ private:
             for (int k = k0; k <= k1; ++k)
                 for (int i = i0; i <= i1; ++i) layer.items[layer.end[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
         }
+        Reserve(occupied_, cells);
+        occupied_.resize(cells);
+        for (std::size_t cell = 0; cell < cells; ++cell)
+            occupied_[cell] = layer.start[cell] < layer.end[cell] ? kStillHere : std::uint8_t{0};
     }
 
     // Files every item in the grid again (its bounds and cell size chosen from the items), all of them
@@ -1052,7 +1065,8 @@ private:
                 const std::size_t cell = static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i);
                 // The cell's others keep their order.
                 auto first = still_.items.begin() + still_.start[cell], last = still_.items.begin() + still_.end[cell];
-                if (std::remove(first, last, item) != last) --still_.end[cell];
+                if (std::remove(first, last, item) != last && --still_.end[cell] == still_.start[cell])
+                    occupied_[cell] &= static_cast<std::uint8_t>(~kStillHere);
             }
         }
     }
@@ -1091,7 +1105,10 @@ private:
     // or over too many cells (everything is filed again then).
     bool FileMovingLayer() {
         MovingLayer& layer = moving_;
-        for (std::uint32_t cell : layer.used) layer.head[cell] = -1;
+        for (std::uint32_t cell : layer.used) {
+            layer.head[cell] = -1;
+            occupied_[cell] &= static_cast<std::uint8_t>(~kMovingHere);
+        }
         layer.used.clear();
         layer.nodes.clear();
         const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
@@ -1104,7 +1121,10 @@ private:
             for (int k = k0; k <= k1; ++k) {
                 for (int i = i0; i <= i1; ++i) {
                     const std::uint32_t cell = static_cast<std::uint32_t>(k * nx_ + i);
-                    if (layer.head[cell] < 0) layer.used.push_back(cell);
+                    if (layer.head[cell] < 0) {
+                        layer.used.push_back(cell);
+                        occupied_[cell] |= kMovingHere;
+                    }
                     if (layer.nodes.size() == layer.nodes.capacity()) layer.nodes.reserve(2 * layer.nodes.size() + 64);
                     layer.nodes.push_back(MovingLayer::Node{item, layer.head[cell]});
                     layer.head[cell] = static_cast<std::int32_t>(layer.nodes.size() - 1);
@@ -1134,6 +1154,10 @@ private:
     int nx_ = 0, nz_ = 0;
     Layer still_;
     MovingLayer moving_;
+    // By cell: whether the still layer files anything there (kStillHere), whether the moving one does
+    // (kMovingHere).
+    static constexpr std::uint8_t kStillHere = 1, kMovingHere = 2;
+    std::vector<std::uint8_t> occupied_;
 
     OwnerTable owners_;                                             // an object's first collider
     OwnerTable bodyOf_;                                             // a top-level object's body
