@@ -41,7 +41,7 @@ struct Upright {
 };
 
 // Half the extents of a collider's bounds about its world centre.
-Vec3 HalfExtents(const Collider& c) {
+[[gnu::always_inline]] inline Vec3 HalfExtents(const Collider& c) {
     switch (c.shape) {
         case ColliderShape::Box: return c.size * 0.5f;
         case ColliderShape::Sphere: return Vec3{c.radius, c.radius, c.radius};
@@ -50,7 +50,7 @@ Vec3 HalfExtents(const Collider& c) {
     return Vec3{};
 }
 
-Upright UprightAt(const Collider& c, const Vec3& w) {
+[[gnu::always_inline]] inline Upright UprightAt(const Collider& c, const Vec3& w) {
     if (c.shape == ColliderShape::Sphere) return {w.x, w.z, w.y, w.y, c.radius};
     float half = std::max(0.0f, c.height * 0.5f - c.radius);
     return {w.x, w.z, w.y - half, w.y + half, c.radius};
@@ -835,8 +835,8 @@ private:
             if (!b.used || b.spread) continue;
             // (Kept apart until done: written to the body at each member, they were read back at the next.)
             Vec3 mn = entries_[b.members[0]].mn, mx = entries_[b.members[0]].mx;
-            for (std::uint32_t slot : b.members) {
-                const Entry& e = entries_[slot];
+            for (std::size_t m = 1; m < b.members.size(); ++m) {
+                const Entry& e = entries_[b.members[m]];
                 mn = Vec3{std::min(mn.x, e.mn.x), std::min(mn.y, e.mn.y), std::min(mn.z, e.mn.z)};
                 mx = Vec3{std::max(mx.x, e.mx.x), std::max(mx.y, e.mx.y), std::max(mx.z, e.mx.z)};
             }
@@ -867,28 +867,31 @@ private:
                 }
             }
         }
-        const Vec3 w = c.WorldCenter();
+        // The whole shape is worked out from the collider before anything is written (the writes could
+        // otherwise make its fields be read again).
+        const bool box = c.shape == ColliderShape::Box, capsule = c.shape == ColliderShape::Capsule;
+        const bool trigger = c.isTrigger;
+        const Vec3 w = (e.owner ? e.owner->position() : Vec3{}) + c.center;
         const Vec3 half = HalfExtents(c);
-        // The last gather stands unless this shape came into or left its rectangle (or changed kind).
         const Vec3 mn = w - half, mx = w + half;
-        const bool box = c.shape == ColliderShape::Box;
-        if (gathered_ && (box != e.box || c.isTrigger != e.trigger || MeetsLastGather(e.mn, e.mx) || MeetsLastGather(mn, mx)) &&
-            !(SameBits(mn, e.mn) && SameBits(mx, e.mx) && box == e.box && c.isTrigger == e.trigger))
+        const Upright up = box ? Upright{} : UprightAt(c, w);
+        const float offset = std::fabs(c.center.x) + std::fabs(c.center.z);
+        // The last gather stands unless this shape came into or left its rectangle (or changed kind).
+        if (gathered_ && (box != e.box || trigger != e.trigger || MeetsLastGather(e.mn, e.mx) || MeetsLastGather(mn, mx)) &&
+            !(SameBits(mn, e.mn) && SameBits(mx, e.mx) && box == e.box && trigger == e.trigger))
             Changed();
         if (box && !e.box && e.filing.moving) ++moving_.boxes;  // a moving shape that became a box
         e.mn = mn;
         e.mx = mx;
         e.box = box;
-        const bool capsule = c.shape == ColliderShape::Capsule;
-        if ((capsule != e.capsule || c.isTrigger != e.trigger) && e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
+        if ((capsule != e.capsule || trigger != e.trigger) && e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
         e.capsule = capsule;
-        if (!e.box) {
-            e.up = UprightAt(c, w);
-            if (c.shape == ColliderShape::Capsule)
-                capsuleOffset_ = std::max(capsuleOffset_, std::fabs(c.center.x) + std::fabs(c.center.z));
+        if (!box) {
+            e.up = up;
+            if (capsule) capsuleOffset_ = std::max(capsuleOffset_, offset);
         }
-        if (e.trigger != c.isTrigger) {
-            e.trigger = c.isTrigger;
+        if (e.trigger != trigger) {
+            e.trigger = trigger;
             if (e.trigger) {
                 c.occupants.reserve(kOccupantRoom);
                 auto at = std::upper_bound(triggers_.begin(), triggers_.end(), e.order,
