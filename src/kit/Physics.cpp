@@ -624,13 +624,16 @@ public:
         float nextX = d.x != 0.0f ? (gx0_ + cell_ * static_cast<float>(i + (d.x > 0.0f ? 1 : 0)) - o.x) / d.x : inf;
         float nextZ = d.z != 0.0f ? (gz0_ + cell_ * static_cast<float>(k + (d.z > 0.0f ? 1 : 0)) - o.z) / d.z : inf;
         float tCell = t0;
-        // The cell's number follows each step, and only the index that stepped can leave the grid.
+        // The cell's number follows each step, with the steps left before the ray leaves the grid along
+        // each axis.
         const std::ptrdiff_t rowStep = stepK * static_cast<std::ptrdiff_t>(nx_);
         std::ptrdiff_t cell = static_cast<std::ptrdiff_t>(k) * nx_ + i;
+        int leftI = stepI > 0 ? nx_ - 1 - i : i, leftK = stepK > 0 ? nz_ - 1 - k : k;
         // Most cells along a ray hold nothing of what it looks for: one look at the cell's marks passes them.
         const std::uint8_t wanted = bodies || moving_.boxes > 0 ? kStillHere | kMovingHere : kStillHere;
+        const std::uint8_t* const marks = occupied_.data();
         for (;;) {
-            if (const std::uint8_t here = occupied_[cell] & wanted) {
+            if (const std::uint8_t here = marks[cell] & wanted) {
                 if (here & kStillHere)
                     for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
                         if (!visit(still_.items[n], tCell)) return;
@@ -641,14 +644,12 @@ public:
             if (nextX < nextZ) {
                 tCell = nextX;
                 nextX += dtX;
-                i += stepI;
-                if (i < 0 || i >= nx_) return;
+                if (--leftI < 0) return;
                 cell += stepI;
             } else {
                 tCell = nextZ;
                 nextZ += dtZ;
-                k += stepK;
-                if (k < 0 || k >= nz_) return;
+                if (--leftK < 0) return;
                 cell += rowStep;
             }
             if (tCell > t1) return;
