@@ -431,13 +431,18 @@ public:
     // Takes, into `out` and in creation order, the colliders created after `after` whose bounds meet the
     // rectangle [x0, x1] x [z0, z1] of the ground plane (and those whose bounds cannot be compared), but
     // for those of the body of the top-level object `skip` (which may be taken all the same).
-    void Gather(float x0, float z0, float x1, float z1, std::uint64_t after, std::vector<std::uint32_t>& out,
-                const GameObject* skip = nullptr) {
+    [[gnu::always_inline]] void Gather(float x0, float z0, float x1, float z1, std::uint64_t after,
+                                       std::vector<std::uint32_t>& out, const GameObject* skip = nullptr) {
         // Nothing has changed since the last gather into `out`, and its rectangle holds this one: what it
         // took is all this one would take, and perhaps more (every look tests what it is given in full).
+        // (Asked before each of a move's looks, and so mostly true: the answer is inlined.)
         if (after == 0 && &out == gathered_ && x0 >= gx0Last_ && z0 >= gz0Last_ && x1 <= gx1Last_ && z1 <= gz1Last_ &&
             (!gatheredSkip_ || gatheredSkip_ == skip))
             return;
+        GatherAgain(x0, z0, x1, z1, after, out, skip);
+    }
+    [[gnu::noinline]] void GatherAgain(float x0, float z0, float x1, float z1, std::uint64_t after,
+                                       std::vector<std::uint32_t>& out, const GameObject* skip) {
         gathered_ = after == 0 ? &out : nullptr;
         SetLastGather(x0, z0, x1, z1, skip);
         out.clear();
