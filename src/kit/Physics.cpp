@@ -270,19 +270,20 @@ public:
 
     // A collider's world shape as last worked out, and where the grid files it.
     struct Entry {
+        // (What every look reads of the shapes it turns away comes first, together.)
         std::uint64_t stamp = 0;       // the last gather or ray that took it
+        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
+        const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
         Vec3 mn, mx;                   // world bounds
         bool box = false;
         bool capsule = false;
         bool trigger = false;
-        bool dirty = false;            // listed for working out again
-        Upright up{};                  // sphere, capsule
-        Collider* collider = nullptr;  // null: the collider has gone (the slot is freed at the next filing)
-        std::uint64_t order = 0;       // creation order
-        Filing filing;                 // while it stands alone (not one of a body's)
-        const GameObject* owner = nullptr;  // the object it is listed under in owners_ (once worked out)
-        std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
+        bool dirty = false;                 // listed for working out again
         std::uint32_t body = kNone;         // the body it belongs to (an upright shape), if any
+        std::uint64_t order = 0;            // creation order
+        Upright up{};                       // sphere, capsule
+        std::uint32_t nextOfOwner = kNone;  // the next collider of the same object
+        Filing filing;                      // while it stands alone (not one of a body's)
         // Whether the collider's object carries an AI, as found when `aiCheckedAt` components had been
         // added to objects (the answer holds while no other has been; an object only ever gains them).
         std::uint64_t aiCheckedAt = ~std::uint64_t{0};
