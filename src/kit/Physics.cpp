@@ -295,18 +295,19 @@ public:
     // its object, costs one test for all of them. A body that grows too wide or too many stops being one:
     // its shapes are filed on their own.
     struct Body {
-        Vec3 mn, mx;                      // the members' bounds together
+        // (What a look reads of a body it passes beside comes first, together.)
         std::uint64_t stamp = 0;          // the last gather or ray that looked at it
         const GameObject* key = nullptr;  // the top-level object of its shapes
+        Vec3 mn, mx;                      // the members' bounds together
         bool used = false;                // a freed record waits for the next full filing to be taken again
         bool spread = false;
         bool touched = false;             // listed for its bounds to be worked out again
-        Filing filing;
         std::vector<std::uint32_t> members;
         // Its members that are soldiers' capsules (as SoldiersNear takes them), found when
         // `soldiersFoundAt` components had been added to objects (~0: to be found again).
         std::vector<std::uint32_t> soldiers;
         std::uint64_t soldiersFoundAt = kNotFound;
+        Filing filing;
     };
     static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
 
