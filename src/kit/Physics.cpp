@@ -507,7 +507,7 @@ public:
                 if (here & kStillHere)
                     for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n) takeItem(still_.items[n]);
                 if (here & kMovingHere)
-                    for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next) takeItem(moving_.nodes[n].item);
+                    for (std::uint32_t n = moving_.start[cell]; n < moving_.end[cell]; ++n) takeItem(moving_.items[n]);
             }
         }
     }
@@ -645,8 +645,8 @@ public:
                     for (std::uint32_t n = still_.start[cell]; n < still_.end[cell]; ++n)
                         if (!visit(still_.items[n], tCell)) return;
                 if (here & kMovingHere)
-                    for (std::int32_t n = moving_.head[cell]; n >= 0; n = moving_.nodes[n].next)
-                        if (!visit(moving_.nodes[n].item, tCell)) return;
+                    for (std::uint32_t n = moving_.start[cell]; n < moving_.end[cell]; ++n)
+                        if (!visit(moving_.items[n], tCell)) return;
             }
             if (nextX < nextZ) {
                 tCell = nextX;
@@ -686,17 +686,12 @@ private:
     struct Layer {
         std::vector<std::uint32_t> start{0}, items, end;
     };
-    // The moving items, listed from each cell they are filed under (the cells in use are noted, so that
-    // filing them again costs what they cover, not the whole grid).
+    // The moving items, listed from each cell they are filed under: cell c's are items[start[c] .. end[c])
+    // (the cells in use are noted, so that filing them again costs what they cover, not the whole grid).
     struct MovingLayer {
-        struct Node {
-            std::uint32_t item;
-            std::int32_t next;  // the cell's next node, or -1
-        };
         std::vector<std::uint32_t> list;  // every item filed with the moving ones
-        std::vector<std::int32_t> head;   // by cell: its first node, or -1
-        std::vector<Node> nodes;
-        std::vector<std::uint32_t> used;  // the cells with nodes
+        std::vector<std::uint32_t> start, end, items;
+        std::vector<std::uint32_t> used;  // the cells with items
         std::size_t boxes = 0;            // how many of its items are boxes (none: a look for boxes skips it)
     };
 
@@ -1061,9 +1056,13 @@ private:
             nz_ = std::clamp(static_cast<int>(std::ceil((bz1 - bz0) / cell_)), 1, kMaxCells);
         }
         FileStillLayer(filed_);
-        moving_.head.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), -1);
+        const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+        Reserve(moving_.start, cells);
+        Reserve(moving_.end, cells);
+        moving_.start.assign(cells, 0);
+        moving_.end.assign(cells, 0);
         moving_.used.clear();
-        moving_.nodes.clear();
+        moving_.items.clear();
     }
 
     // Takes an item out of the still layer's cells it was filed under (still its filed rectangle).
@@ -1117,11 +1116,12 @@ private:
     bool FileMovingLayer() {
         MovingLayer& layer = moving_;
         for (std::uint32_t cell : layer.used) {
-            layer.head[cell] = -1;
+            layer.start[cell] = layer.end[cell] = 0;
             occupied_[cell] &= static_cast<std::uint8_t>(~kMovingHere);
         }
         layer.used.clear();
-        layer.nodes.clear();
+        // How many items each cell takes (counted in `end`), where each cell's run of them begins, then the
+        // items in their runs.
         const float gx1 = gx0_ + cell_ * static_cast<float>(nx_), gz1 = gz0_ + cell_ * static_cast<float>(nz_);
         for (std::uint32_t item : layer.list) {
             const Filing& f = FilingOf(item);
@@ -1132,15 +1132,28 @@ private:
             for (int k = k0; k <= k1; ++k) {
                 for (int i = i0; i <= i1; ++i) {
                     const std::uint32_t cell = static_cast<std::uint32_t>(k * nx_ + i);
-                    if (layer.head[cell] < 0) {
+                    if (!(occupied_[cell] & kMovingHere)) {
                         layer.used.push_back(cell);
                         occupied_[cell] |= kMovingHere;
                     }
-                    if (layer.nodes.size() == layer.nodes.capacity()) layer.nodes.reserve(2 * layer.nodes.size() + 64);
-                    layer.nodes.push_back(MovingLayer::Node{item, layer.head[cell]});
-                    layer.head[cell] = static_cast<std::int32_t>(layer.nodes.size() - 1);
+                    ++layer.end[cell];
                 }
             }
+        }
+        std::uint32_t at = 0;
+        for (std::uint32_t cell : layer.used) {
+            layer.start[cell] = at;
+            at += layer.end[cell];
+            layer.end[cell] = layer.start[cell];
+        }
+        Reserve(layer.items, at);
+        layer.items.resize(at);
+        for (std::uint32_t item : layer.list) {
+            const Filing& f = FilingOf(item);
+            int i0 = 0, i1 = -1, k0 = 0, k1 = -1;  // (the range was found in the count above)
+            CellRange(f.x0, f.z0, f.x1, f.z1, i0, i1, k0, k1);
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) layer.items[layer.end[static_cast<std::size_t>(k) * nx_ + static_cast<std::size_t>(i)]++] = item;
         }
         return true;
     }
