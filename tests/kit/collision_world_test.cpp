@@ -289,5 +289,34 @@ TEST_F(CollisionWorldTest, APartTakenOffAWalkerBetweenItsMovesBlocksItWhereItWas
     EXPECT_NEAR(p.z, 3.0f - 0.3f - 0.4f, 1e-3f);
 }
 
+TEST_F(CollisionWorldTest, ASpotLeftEmptyAndTakenAgainIsLookedAtAgain) {
+    // Crates at the yard's far corners; a crate alone on its spot is carried off and later brought back,
+    // and a walker passes over the spot a step a frame meanwhile: the line across the spot is blocked
+    // exactly while one of them stands on it, and the cover in its way is the crate once it is back.
+    Box(Vec3{-40, 1, -40}, Vec3{1, 2, 1}, "Corner");
+    Box(Vec3{40, 1, 60}, Vec3{1, 2, 1}, "Corner");
+    GameObject* crate = Box(Vec3{10, 1, 20}, Vec3{1, 2, 1}, "Crate");
+    GameObject* walker = Part("Walker", nullptr, Vec3{-10, 1, 20}, 0.3f, 1.8f);
+    Frames(1);
+    const Vec3 from{10, 1, 0}, to{10, 1, 40};
+    EXPECT_FALSE(Physics::LineOfSight(from, to));
+    crate->setPosition(Vec3{30, 1, 20});
+    Frames(1);
+    EXPECT_TRUE(Physics::LineOfSight(from, to));
+    for (int step = 1; step <= 60; ++step) {
+        const float x = -10.0f + 0.5f * static_cast<float>(step);
+        walker->setPosition(Vec3{x, 1, 20});
+        Frames(1);
+        EXPECT_EQ(Physics::LineOfSight(from, to), std::fabs(x - 10.0f) >= 0.3f) << "walker at x " << x;
+    }
+    EXPECT_EQ(kit::CoverInTheWay(from, Vec3{0, 0, 1}, 40, nullptr), nullptr);
+    crate->setPosition(Vec3{10, 1, 20});
+    Frames(1);
+    EXPECT_FALSE(Physics::LineOfSight(from, to));
+    Collider* cover = kit::CoverInTheWay(from, Vec3{0, 0, 1}, 40, nullptr);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->gameObject(), crate);
+}
+
 }  // namespace
 }  // namespace hm::kittest
