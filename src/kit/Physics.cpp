@@ -114,7 +114,8 @@ bool RayBox(const Vec3& o, const Vec3& d, const Vec3& mn, const Vec3& mx, float&
 // reciprocals of the direction lose, so the test never turns away a shape the exact tests would hit.
 class RayProbe {
 public:
-    RayProbe(const Vec3& o, const Vec3& d) : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z} {
+    RayProbe(const Vec3& o, const Vec3& d)
+        : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z}, side_{std::fabs(d.z), std::fabs(d.x)} {
         for (int i = 0; i < 3; ++i) inv_[i] = d_[i] != 0.0f ? 1.0f / d_[i] : 0.0f;
     }
     // False only when the ray surely passes beside the bounds, or meets them beyond `tMax`. (Asked of
@@ -124,6 +125,16 @@ public:
         float t0 = 0.0f, t1 = tMax + kRoom + 1e-4f * tMax;
         return Within<0>(mn.x - kRoom, mx.x + kRoom, t0, t1) && Within<1>(mn.y - kRoom, mx.y + kRoom, t0, t1) &&
                Within<2>(mn.z - kRoom, mx.z + kRoom, t0, t1);
+    }
+
+    // False only when the rectangle [mn.x, mx.x] x [mn.z, mx.z] surely lies to one side of the ray's line
+    // over the ground: a coarser test than MayMeet and as safe, for a body whose parts are then tested
+    // one by one (the distance of the rectangle's centre from the line against its reach across it).
+    [[gnu::always_inline]] bool MayCrossLine(const Vec3& mn, const Vec3& mx) const {
+        constexpr float kRoom = 1e-3f;
+        const float cx = 0.5f * (mn.x + mx.x) - o_[0], cz = 0.5f * (mn.z + mx.z) - o_[2];
+        const float hx = 0.5f * (mx.x - mn.x) + kRoom, hz = 0.5f * (mx.z - mn.z) + kRoom;
+        return !(std::fabs(d_[0] * cz - d_[2] * cx) > side_[0] * hx + side_[1] * hz);
     }
 
 private:
@@ -139,6 +150,7 @@ private:
     }
 
     float o_[3], d_[3], inv_[3];
+    float side_[2];  // how far a unit step across x and across z takes a point from the line over the ground
 };
 
 bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& c, float r, float& tHit) {
@@ -1241,9 +1253,9 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, RaycastHit& hit, con
     std::uint64_t& bestOrder = beat.order;
     bool improved = false;
     const RayProbe probe(origin, d);
-    // A body is looked into unless it is an end's own, or the ray surely passes beside it or beyond.
+    // A body is looked into unless it is an end's own, or the ray's line surely passes beside it.
     auto look = [&](const PhysicsWorld::Body& b) __attribute__((always_inline)) {
-        return b.key != ignoreA && b.key != ignoreB && probe.MayMeet(b.mn, b.mx, best);
+        return b.key != ignoreA && b.key != ignoreB && probe.MayCrossLine(b.mn, b.mx);
     };
     world.AlongRay(origin, d, maxDistance, among != Among::Boxes, look, [&](std::uint32_t slot, float tCell) __attribute__((always_inline)) {
         // Whatever the cells still ahead hold starts beyond tCell: nothing there comes nearer.
