@@ -175,6 +175,43 @@ TEST_F(CollisionWorldTest, ABodysPartsAreHitOneByOneAndIgnoredAsOne) {
     EXPECT_EQ(HitAlongZ(5, 1), soldier);
 }
 
+TEST_F(CollisionWorldTest, ABodyIsMetFromEveryHeadingExactlyWhereItsPartsStand) {
+    // A torso with an arm held out along x: lines at arm height from every heading (the axes and
+    // diagonals among them), passing just inside or just outside the arm and the torso, and lines
+    // straight down or nearly so beside them, are blocked exactly where a part stands.
+    GameObject* torso = Part("Torso", nullptr, Vec3{5, 1, 5}, 0.3f, 2.0f);  // y 0 .. 2
+    Part("Arm", torso, Vec3{0.8f, 0.2f, 0}, 0.2f);                        // a sphere at (5.8, 1.2, 5)
+    const float kPi = 3.14159265f;
+    auto lineDistance = [](float px, float pz, float ox, float oz, float dx, float dz) {
+        return std::fabs((px - ox) * dz - (pz - oz) * dx);
+    };
+    int blocked = 0, clear = 0;
+    for (int h = 0; h < 48; ++h) {
+        const float a = 2.0f * kPi * static_cast<float>(h) / 48.0f, dx = std::cos(a), dz = std::sin(a);
+        for (float offset : {-0.27f, -0.15f, 0.15f, 0.25f, 0.55f, 0.85f, 1.1f}) {
+            // Aimed past the arm's centre at `offset` across the heading.
+            const float ox = 5.8f - dz * offset, oz = 5.0f + dx * offset;
+            const Vec3 from{ox - 20 * dx, 1.2f, oz - 20 * dz}, to{ox + 20 * dx, 1.2f, oz + 20 * dz};
+            const float toArm = lineDistance(5.8f, 5, ox, oz, dx, dz), toTorso = lineDistance(5, 5, ox, oz, dx, dz);
+            if (std::fabs(toArm - 0.2f) < 0.02f || std::fabs(toTorso - 0.3f) < 0.02f) continue;  // too near to call
+            const bool expected = toArm < 0.2f || toTorso < 0.3f;
+            EXPECT_EQ(!Physics::LineOfSight(from, to), expected) << "heading " << h << " offset " << offset;
+            ++(expected ? blocked : clear);
+        }
+    }
+    EXPECT_GT(blocked, 48);
+    EXPECT_GT(clear, 48);
+    struct Drop {
+        float x, z, lean;
+        bool blocked;
+    };
+    for (const Drop& d : {Drop{5.8f, 5.1f, 0, true}, Drop{5.8f, 5.25f, 0, false}, Drop{5.1f, 5, 1e-4f, true},
+                          Drop{5.35f, 5.2f, 1e-4f, false}, Drop{4.75f, 5.1f, -1e-3f, true}}) {
+        const Vec3 from{d.x, 10, d.z}, to{d.x + d.lean, -1, d.z - d.lean};
+        EXPECT_EQ(!Physics::LineOfSight(from, to), d.blocked) << "down at x " << d.x << " z " << d.z;
+    }
+}
+
 TEST_F(CollisionWorldTest, AWideOrCrowdedBodyStillHasEveryPartFound) {
     // Twenty parts 3 m apart on one object, then the object turned half round and moved.
     GameObject* rack = CreateObject("Rack");
