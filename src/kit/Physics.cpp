@@ -560,9 +560,10 @@ public:
     const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
         const float r = reach + kMargin;
         soldiers_.clear();
-        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr, [&](std::uint32_t slot, bool known) {
-            if (known || IsSoldier(entries_[slot])) soldiers_.push_back(slot);
-        });
+        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr,
+                             [&](std::uint32_t slot, bool known) __attribute__((always_inline)) {
+                                 if (known || IsSoldier(entries_[slot])) soldiers_.push_back(slot);
+                             });
         SortByOrder(soldiers_);
         near_.clear();
         for (std::uint32_t slot : soldiers_) near_.push_back(entries_[slot].collider);
