@@ -410,7 +410,7 @@ public:
         dirty_.resize(waiting);
         waitingFor_ = passedOver;
         lastMoved_ = keepMark ? passedOver : nullptr;
-        FinishBodies();
+        if (!touched_.empty()) FinishBodies();
         const std::int64_t frame = Time::frameCount();
         bool due = loose_.size() > kLooseLimit;
         if (frame != frame_) {
