@@ -378,7 +378,11 @@ public:
         // Moved again before any query: its colliders, and any that joined its subtree since, are marked.
         if (&o == world.lastMoved_) return;
         world.lastMoved_ = &o;
+        const bool noneListed = world.dirty_.empty();
         world.MarkSubtree(o);
+        // Every shape listed now is one of its subtree's: its own move's looks, which pass over them, need
+        // not ask of each.
+        if (noneListed) world.waitingFor_ = &o;
     }
 
     void MarkSubtree(const GameObject& o) {
