@@ -386,9 +386,18 @@ public:
     }
 
     void MarkSubtree(const GameObject& o) {
-        if (const std::uint32_t* first = owners_.Find(&o))
-            for (std::uint32_t slot = *first; slot != kNone; slot = entries_[slot].nextOfOwner) MarkDirty(slot);
-        for (const GameObject* ch : o.children()) MarkSubtree(*ch);
+        // Each object before its children, depth first, from a stack kept from call to call.
+        std::vector<const GameObject*>& stack = marking_;
+        stack.clear();
+        stack.push_back(&o);
+        while (!stack.empty()) {
+            const GameObject* g = stack.back();
+            stack.pop_back();
+            if (const std::uint32_t* first = owners_.Find(g))
+                for (std::uint32_t slot = *first; slot != kNone; slot = entries_[slot].nextOfOwner) MarkDirty(slot);
+            const std::vector<GameObject*>& children = g->children();
+            for (auto ch = children.rbegin(); ch != children.rend(); ++ch) stack.push_back(*ch);
+        }
     }
 
     // Brings every shape up to date; called at the start of each query. Those of `passedOver` and its
@@ -1206,6 +1215,7 @@ private:
     const GameObject* waitingFor_ = nullptr;                        // whose subtree every listed shape belongs to
 
     std::vector<std::uint32_t> walk_, soldiers_;
+    std::vector<const GameObject*> marking_;  // the objects of a moved subtree still to be marked
     std::vector<Collider*> near_;
     // The last gather that may be taken again, its rectangle, and whose body it left out.
     const std::vector<std::uint32_t>* gathered_ = nullptr;
