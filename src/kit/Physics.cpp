@@ -538,21 +538,27 @@ public:
     }
 
     // Visits in creation order every collider that may come within `reach` of the point `p` on the ground
-    // plane, where the visit may move `p`: once it strays from where the colliders were gathered, those
-    // around its new place (created after the one visited last) are gathered and the walk goes on there.
-    // The body of `skip` (a top-level object: the walker's own) may be passed over.
+    // plane, where the visit may move `p` (and returns whether it did): once it strays from where the
+    // colliders were gathered, those around its new place (created after the one visited last) are
+    // gathered and the walk goes on there. The body of `skip` (a top-level object: the walker's own) may
+    // be passed over.
     template <class Visit>
     void WalkNear(Vec3& p, float reach, const GameObject* skip, Visit&& visit) {
         Vec3 anchor = p;
         const float r = reach + kSlack + kMargin;
         Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, 0, walk_, skip);
+        auto near = [&] { return std::fabs(p.x - anchor.x) <= kSlack && std::fabs(p.z - anchor.z) <= kSlack; };
+        // Whether `p` lay near its anchor when last asked: a visit that leaves it where it was leaves the
+        // answer as it was.
+        bool wasNear = near();
         for (std::size_t i = 0; i < walk_.size();) {
             const std::uint32_t slot = walk_[i++];
-            visit(entries_[slot]);
-            if (!(std::fabs(p.x - anchor.x) <= kSlack && std::fabs(p.z - anchor.z) <= kSlack)) {
+            if (!visit(entries_[slot]) && wasNear) continue;
+            if (!(wasNear = near())) {
                 anchor = p;
                 Gather(anchor.x - r, anchor.z - r, anchor.x + r, anchor.z + r, entries_[slot].order, walk_, skip);
                 i = 0;
+                wasNear = near();
             }
         }
     }
@@ -1315,16 +1321,16 @@ bool RaycastImpl(const Vec3& origin, const Vec3& direction, float maxDistance, R
 void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float height) {
     // Whether the collider counts (after the shape test: most of those near are not touched).
     auto counts = [&](const Entry& e) { return Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self); };
-    World().WalkNear(p, radius, self, [&](const Entry& e) {
-        if (e.owner && e.owner == self) return;  // its own body
+    World().WalkNear(p, radius, self, [&](const Entry& e) -> bool {
+        if (e.owner && e.owner == self) return false;  // its own body
         if (e.box) {
             const Vec3 &mn = e.mn, &mx = e.mx;
-            if (mn.y >= p.y + height || mx.y <= p.y + kStepHeight) return;  // above the head or a step
+            if (mn.y >= p.y + height || mx.y <= p.y + kStepHeight) return false;  // above the head or a step
             float qx = std::clamp(p.x, mn.x, mx.x);
             float qz = std::clamp(p.z, mn.z, mx.z);
             float dx = p.x - qx, dz = p.z - qz;
             float dist2 = dx * dx + dz * dz;
-            if (dist2 >= radius * radius || !counts(e)) return;
+            if (dist2 >= radius * radius || !counts(e)) return false;
             if (dist2 > 1e-10f) {
                 float dist = std::sqrt(dist2);
                 float push = radius - dist;
@@ -1341,11 +1347,11 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
             }
         } else {
             const Upright& o = e.up;
-            if (IntervalGap(p.y, p.y + height, o.y0 - o.r, o.y1 + o.r) > 0.0f) return;
+            if (IntervalGap(p.y, p.y + height, o.y0 - o.r, o.y1 + o.r) > 0.0f) return false;
             float dx = p.x - o.x, dz = p.z - o.z;
             float minDist = radius + o.r;
             float dist2 = dx * dx + dz * dz;
-            if (dist2 >= minDist * minDist || !counts(e)) return;
+            if (dist2 >= minDist * minDist || !counts(e)) return false;
             if (dist2 > 1e-10f) {
                 float dist = std::sqrt(dist2);
                 p.x += dx / dist * (minDist - dist);
@@ -1354,6 +1360,7 @@ void ResolveHorizontal(const GameObject* self, Vec3& p, float radius, float heig
                 p.x += minDist;  // exactly on top of each other: step aside along +x
             }
         }
+        return true;
     });
 }
 
@@ -1363,8 +1370,9 @@ float SupportBelow(const GameObject* self, Vec3 p, float radius, float fromY) {
     float ground = 0.0f;
     float r2 = (radius - 0.02f) * (radius - 0.02f);
     World().WalkNear(p, radius, self, [&](const Entry& e) {
-        if (!e.box || e.mx.y > fromY + kStepHeight || e.mx.y <= ground || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
+        if (!e.box || e.mx.y > fromY + kStepHeight || e.mx.y <= ground || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return false;
         if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ground = e.mx.y;
+        return false;  // the point stays where it is
     });
     return ground;
 }
@@ -1374,8 +1382,9 @@ float CeilingAbove(const GameObject* self, Vec3 p, float radius, float headY) {
     float ceiling = std::numeric_limits<float>::infinity();
     float r2 = (radius - 0.02f) * (radius - 0.02f);
     World().WalkNear(p, radius, self, [&](const Entry& e) {
-        if (!e.box || e.mn.y < headY - kEps || e.mn.y >= ceiling || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return;
+        if (!e.box || e.mn.y < headY - kEps || e.mn.y >= ceiling || !(RectDist2(p.x, p.z, e.mn, e.mx) < r2)) return false;
         if (Blocking(e.collider) && !kit::InSubtree(e.collider->gameObject(), self)) ceiling = e.mn.y;
+        return false;  // the point stays where it is
     });
     return ceiling;
 }
@@ -1453,18 +1462,19 @@ void BounceOffCover(Vec3& p, Vec3& velocity, float radius) {
     world.Sync();
     world.WalkNear(p, radius, nullptr, [&](const Entry& e) {
         Collider* c = e.collider;
-        if (c->isTrigger || !e.box || !c->Live()) return;
+        if (c->isTrigger || !e.box || !c->Live()) return false;
         const Vec3 &mn = e.mn, &mx = e.mx;
         Vec3 q{std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y), std::clamp(p.z, mn.z, mx.z)};
         Vec3 d = p - q;
         float l = d.Length();
-        if (l >= radius) return;
+        if (l >= radius) return false;
         Vec3 normal = l > 1e-5f ? d / l : Vec3{0.0f, 1.0f, 0.0f};
         if (l <= 1e-5f) q = Vec3{p.x, mx.y, p.z};
         p = q + normal * radius;
         float vn = Dot(velocity, normal);
         if (vn < 0.0f) velocity -= normal * (1.4f * vn);
         velocity *= 0.8f;
+        return true;
     });
 }
 
