@@ -131,9 +131,10 @@ public:
     // over the ground: a coarser test than MayMeet and as safe, for a body whose parts are then tested
     // one by one (the distance of the rectangle's centre from the line against its reach across it).
     [[gnu::always_inline]] bool MayCrossLine(const Vec3& mn, const Vec3& mx) const {
-        constexpr float kRoom = 1e-3f;
         const float cx = 0.5f * (mn.x + mx.x) - o_[0], cz = 0.5f * (mn.z + mx.z) - o_[2];
-        const float hx = 0.5f * (mx.x - mn.x) + kRoom, hz = 0.5f * (mx.z - mn.z) + kRoom;
+        // The room for rounding grows with the distance, as the products' rounding does.
+        const float room = 1e-3f + 1e-5f * (std::fabs(cx) + std::fabs(cz));
+        const float hx = 0.5f * (mx.x - mn.x) + room, hz = 0.5f * (mx.z - mn.z) + room;
         return !(std::fabs(d_[0] * cz - d_[2] * cx) > side_[0] * hx + side_[1] * hz);
     }
 
