@@ -327,7 +327,7 @@ std::string GameObject::Path() const {
     return p;
 }
 
-Vec3 GameObject::position() const { return WorldOrigin(this); }
+Vec3 GameObject::PositionUnderParent() const { return WorldOrigin(this); }
 
 void GameObject::setPosition(const Vec3& world) {
     if (!parent_) {

@@ -110,7 +110,22 @@ public:
     Vec3 localPosition;
     Vec3 localEulerAngles;
     Vec3 localScale{1.0f, 1.0f, 1.0f};
-    Vec3 position() const;
+
+private:
+    // What a frame reads of an object with its transform, kept beside it (one cache line among many
+    // objects): its parent, and whether it is shown.
+    GameObject* parent_ = nullptr;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    // activeInHierarchy as last worked out, good while no object has been shown, hidden, moved in the
+    // tree or destroyed since (shownEpoch_ counts those changes, and new tags, which the engine's
+    // remembered tag look-ups go by).
+    mutable bool shownCached_ = false;
+    mutable std::uint64_t shownAt_ = 0;
+    Vec3 PositionUnderParent() const;
+
+public:
+    Vec3 position() const { return parent_ ? PositionUnderParent() : localPosition; }
     void setPosition(const Vec3& world);
     Vec3 eulerAngles() const;
     void setEulerAngles(const Vec3& world);
@@ -224,16 +239,8 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool destroyed_ = false;
-    // activeInHierarchy as last worked out, good while no object has been shown, hidden, moved in the
-    // tree or destroyed since (shownEpoch_ counts those changes, and new tags, which the engine's
-    // remembered tag look-ups go by).
-    mutable bool shownCached_ = false;
-    mutable std::uint64_t shownAt_ = 0;
     static inline std::uint64_t shownEpoch_ = 1;
     static inline std::uint64_t componentsAdded_ = 0;
     bool everShown_ = false;
