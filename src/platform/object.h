@@ -122,6 +122,14 @@ private:
     // remembered tag look-ups go by).
     mutable bool shownCached_ = false;
     mutable std::uint64_t shownAt_ = 0;
+    // The rotation of localEulerAngles as the engine last worked it out, and the angles it came from: it
+    // holds while they are the same to the bit (a direct write to them included).
+    struct Turned {
+        Vec3 from;
+        float m[3][3] = {};
+        bool set = false;
+    };
+    mutable Turned turned_;
     Vec3 PositionUnderParent() const;
 
 public:
