@@ -92,14 +92,43 @@ std::array<MeshRenderer*, 4> Renderers(GameObject* o) {
     return out;
 }
 
-// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll). An angle of
-// zero (most of a pose's) costs no trigonometry: its sine is the angle itself and its cosine 1, exactly.
+// The sine and cosine of an angle in radians. An angle of zero (most of a pose's) costs no trigonometry:
+// its sine is the angle itself and its cosine 1, exactly.
+void SinCos(float a, float& s, float& c) {
+    if (a == 0.0f) {
+        s = a;
+        c = 1.0f;
+    } else {
+        s = std::sin(a);
+        c = std::cos(a);
+    }
+}
+
+// The sine and cosine of an angle in degrees as last worked out, for an angle that often holds while the
+// others of a pose change: an arm's turn across the body holds while its aim does (and is the same for
+// every soldier at the low ready).
+struct KeptTrig {
+    float angle = 0.0f, s = 0.0f, c = 1.0f;  // those of +0
+    void Of(float deg, float& sOut, float& cOut) {
+        if (!SameBits(deg, angle)) {
+            angle = deg;
+            SinCos(Rad(deg), s, c);
+        }
+        sOut = s;
+        cOut = c;
+    }
+};
+KeptTrig g_armYaw[2];  // left, right
+
+// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll); with `yaw`, the
+// sine and cosine of its yaw are taken from there.
 struct Turn {
     float m[3][3];  // worked out once for every point the turn is applied to
-    explicit Turn(const Vec3& e) {
+    explicit Turn(const Vec3& e, KeptTrig* yaw = nullptr) {
         float cx, sx, cy, sy, cz, sz;
         SinCos(Rad(e.x), sx, cx);
-        SinCos(Rad(e.y), sy, cy);
+        if (yaw) yaw->Of(e.y, sy, cy);
+        else SinCos(Rad(e.y), sy, cy);
         SinCos(Rad(e.z), sz, cz);
         m[0][0] = cy * cz + sy * sx * sz;
         m[0][1] = -cy * sz + sy * sx * cz;
@@ -114,15 +143,6 @@ struct Turn {
     Vec3 operator()(const Vec3& v) const {
         return Vec3{m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y - m[1][2] * v.z,
                     m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-    }
-    static void SinCos(float a, float& s, float& c) {
-        if (a == 0.0f) {
-            s = a;
-            c = 1.0f;
-        } else {
-            s = std::sin(a);
-            c = std::cos(a);
-        }
     }
 };
 
@@ -338,7 +358,7 @@ void SoldierBody::PoseAlive(float dt) {
             SameBits(was.center, c->center))
             continue;
         if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
-        place(c->center, (*facing)(Turn(euler)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
+        place(c->center, (*facing)(Turn(euler, i < 2 ? &g_armYaw[i] : nullptr)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
         was = LimbShapeAt{true, euler, yaw, c->height, c->center};
     }
     // The root is put back where it stands, so that the collision world takes the parts' new places. A
