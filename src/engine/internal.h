@@ -168,7 +168,11 @@ struct State {
     std::vector<int> spawnedChildren;  // xdg-open processes not yet reaped
 };
 
-State& S();
+// The engine's state, made at its first use (whenever that comes).
+inline State& S() {
+    static State state;
+    return state;
+}
 
 // Objects.
 void RegisterComponent(Component* c, bool updates);
