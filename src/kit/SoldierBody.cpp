@@ -146,6 +146,10 @@ struct Turn {
     }
 };
 
+// std::fmod(x, y) for y > 0, without the division when x lies in [0, y) already (fmod is exact: it then
+// gives x itself), as a walk's phase mostly does.
+float Wrap(float x, float y) { return x >= 0.0f && x < y ? x : std::fmod(x, y); }
+
 float Ease(float from, float to, float rate, float dt) { return from + (to - from) * std::min(1.0f, rate * dt); }
 Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
@@ -285,7 +289,7 @@ void SoldierBody::Update() {
 void SoldierBody::WorkOutPose(const PoseFrom& from, Pose& pose) {
     const float dt = from.dt;
     pose.speed = Ease(from.speed, from.pace, 10.0f, dt);
-    pose.walkPhase = std::fmod(from.walkPhase + dt * pose.speed * (2.0f * kPi / kStride), 2.0f * kPi);
+    pose.walkPhase = Wrap(from.walkPhase + dt * pose.speed * (2.0f * kPi / kStride), 2.0f * kPi);
     pose.aim = Ease(from.aim, from.aiming, 8.0f, dt);
     const float aim = pose.aim, flinch = from.flinch, kick = from.kick;
 
