@@ -154,12 +154,11 @@ const Mat3& RotationFromEuler(const Vec3& e) {
     const Mat3 r = e.x == 0.0f && e.y == 0.0f && e.z == 0.0f ? kIdentity : ComputeRotation(e);
     std::memcpy(turned.m, r.m, sizeof turned.m);
     turned.from = e;
-    turned.set = true;
 }
 
 inline const Rows& OwnRotation(const GameObject* o) {
     const auto& turned = EngineAccess::Turned(o);
-    if (!turned.set || std::memcmp(&turned.from, &o->localEulerAngles, sizeof(Vec3)) != 0) TurnAgain(o);
+    if (std::memcmp(&turned.from, &o->localEulerAngles, sizeof(Vec3)) != 0) TurnAgain(o);
     return turned.m;
 }
 
@@ -309,8 +308,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {
 bool GameObject::WorkOutShown() const {
     bool shown = !destroyed_;
     for (const GameObject* o = this; o && shown; o = o->parent_) shown = o->activeSelf_;
-    shownCached_ = shown;
-    shownAt_ = shownEpoch_;
+    shown_ = shownEpoch_ << 1 | (shown ? 1u : 0u);
     return shown;
 }
 
