@@ -363,7 +363,11 @@ void SoldierBody::PoseAlive(float dt) {
             continue;
         if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
         place(c->center, (*facing)(Turn(euler, i < 2 ? &g_armYaw[i] : nullptr)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
-        was = LimbShapeAt{true, euler, yaw, c->height, c->center};
+        was.set = true;
+        was.euler = euler;
+        was.yaw = yaw;
+        was.height = c->height;
+        was.center = c->center;
     }
     // The root is put back where it stands, so that the collision world takes the parts' new places. A
     // soldier standing to the bit as when it last did so has nothing new to tell (a root under a parent
