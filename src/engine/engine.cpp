@@ -145,11 +145,6 @@ void SceneSwitchIfRequested() {
 
 }  // namespace
 
-State& S() {
-    static State state;
-    return state;
-}
-
 void RegisterComponent(Component* c, bool updates) {
     auto& st = S();
     st.components.push_back(c);

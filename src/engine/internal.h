@@ -40,6 +40,7 @@ struct EngineAccess {
     static bool EverShown(const GameObject* o) { return o->everShown_; }
     static void SetEverShown(GameObject* o) { o->everShown_ = true; }
     static void KillRefs(GameObject* o) { o->alive_.reset(); }
+    static auto& Turned(const GameObject* o) { return o->turned_; }
 
     static void SetAwoken(Component* c) { c->awoken_ = true; }
     static void SetStarted(Component* c) { c->started_ = true; }
@@ -167,7 +168,11 @@ struct State {
     std::vector<int> spawnedChildren;  // xdg-open processes not yet reaped
 };
 
-State& S();
+// The engine's state, made at its first use (whenever that comes).
+inline State& S() {
+    static State state;
+    return state;
+}
 
 // Objects.
 void RegisterComponent(Component* c, bool updates);

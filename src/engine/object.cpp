@@ -23,8 +23,18 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
+using Rows = float[3][3];
+
+[[gnu::always_inline]] inline Vec3 Rotate(const Rows& m, const Vec3& v) {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
 struct Mat3 {
-    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Rows m = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+    Mat3() = default;
+    explicit Mat3(const Rows& rows) { std::memcpy(m, rows, sizeof m); }
 
     Mat3 operator*(const Mat3& o) const {
         Mat3 r;
@@ -32,10 +42,7 @@ struct Mat3 {
             for (int j = 0; j < 3; ++j) r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
         return r;
     }
-    Vec3 operator*(const Vec3& v) const {
-        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-    }
+    Vec3 operator*(const Vec3& v) const { return Rotate(m, v); }
     Mat3 Transposed() const {
         Mat3 r;
         for (int i = 0; i < 3; ++i)
@@ -62,9 +69,23 @@ struct Mat3 {
     }
 };
 
+// The sine and cosine of an angle in radians. An angle of zero (most turns are about one axis) costs no
+// trigonometry: its sine is the zero itself and its cosine 1, exactly what Sin and Cos give.
+void SinCos(float a, float& s, float& c) {
+    if (a == 0.0f) {
+        s = a;
+        c = 1.0f;
+    } else {
+        s = Sin(a);
+        c = Cos(a);
+    }
+}
+
 Mat3 ComputeRotation(const Vec3& e) {
-    float x = e.x * kDegToRad, y = e.y * kDegToRad, z = e.z * kDegToRad;
-    float cx = Cos(x), sx = Sin(x), cy = Cos(y), sy = Sin(y), cz = Cos(z), sz = Sin(z);
+    float cx, sx, cy, sy, cz, sz;
+    SinCos(e.x * kDegToRad, sx, cx);
+    SinCos(e.y * kDegToRad, sy, cy);
+    SinCos(e.z * kDegToRad, sz, cz);
     Mat3 r;
     r.m[0][0] = cy * cz + sy * sx * sz;
     r.m[0][1] = -cy * sz + sy * sx * cz;
@@ -124,6 +145,23 @@ const Mat3& RotationFromEuler(const Vec3& e) {
     return g_rotations.Get(e);
 }
 
+// The rotation of an object's own angles, kept with the object and worked out again only when they have
+// changed since (each soldier's turn is asked for by every one of its parts, and a table shared by a
+// crowd's turns would lose them to one another).
+[[gnu::noinline]] void TurnAgain(const GameObject* o) {
+    auto& turned = EngineAccess::Turned(o);
+    const Vec3& e = o->localEulerAngles;
+    const Mat3 r = e.x == 0.0f && e.y == 0.0f && e.z == 0.0f ? kIdentity : ComputeRotation(e);
+    std::memcpy(turned.m, r.m, sizeof turned.m);
+    turned.from = e;
+}
+
+inline const Rows& OwnRotation(const GameObject* o) {
+    const auto& turned = EngineAccess::Turned(o);
+    if (std::memcmp(&turned.from, &o->localEulerAngles, sizeof(Vec3)) != 0) TurnAgain(o);
+    return turned.m;
+}
+
 bool IsUnitScale(const Vec3& s) { return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f; }
 
 float Wrap360(float deg) {
@@ -159,13 +197,13 @@ Mat3 Scale(const Vec3& s) {
 
 // The world rotation (no scale) of an object.
 Mat3 WorldRotation(const GameObject* o) {
-    Mat3 r = RotationFromEuler(o->localEulerAngles);
-    for (const GameObject* p = o->parent(); p; p = p->parent()) r = RotationFromEuler(p->localEulerAngles) * r;
+    Mat3 r(OwnRotation(o));
+    for (const GameObject* p = o->parent(); p; p = p->parent()) r = Mat3(OwnRotation(p)) * r;
     return r;
 }
 
 Mat3 LocalLinear(const GameObject* o) {
-    Mat3 r = RotationFromEuler(o->localEulerAngles);
+    Mat3 r(OwnRotation(o));
     return IsUnitScale(o->localScale) ? r : r * Scale(o->localScale);
 }
 
@@ -198,7 +236,7 @@ Vec3 WorldOrigin(const GameObject* o) {
         const Vec3& e = p->localEulerAngles;
         const bool turned = e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
         if (!IsUnitScale(p->localScale)) t = LocalLinear(p) * t;
-        else if (turned) t = g_rotations.Get(e) * t;  // most parents are only turned
+        else if (turned) t = Rotate(OwnRotation(p), t);  // most parents are only turned
         t += p->localPosition;
     }
     return t;
@@ -270,8 +308,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, bool updates) {
 bool GameObject::WorkOutShown() const {
     bool shown = !destroyed_;
     for (const GameObject* o = this; o && shown; o = o->parent_) shown = o->activeSelf_;
-    shownCached_ = shown;
-    shownAt_ = shownEpoch_;
+    shown_ = shownEpoch_ << 1 | (shown ? 1u : 0u);
     return shown;
 }
 
@@ -327,7 +364,7 @@ std::string GameObject::Path() const {
     return p;
 }
 
-Vec3 GameObject::position() const { return WorldOrigin(this); }
+Vec3 GameObject::PositionUnderParent() const { return WorldOrigin(this); }
 
 void GameObject::setPosition(const Vec3& world) {
     if (!parent_) {

@@ -144,7 +144,11 @@ void AI::Update() {
     float dt = Time::deltaTime();
     if (Time::timeScale() <= 0.0f || dt <= 0.0f) return;
     GameObject* go = gameObject();
-    if (auto* cd = go->GetComponent<CharacterDamage>(); cd && cd->dead()) return;
+    if (healthAt_ != GameObject::ComponentsAdded()) {
+        health_ = go->GetComponent<CharacterDamage>();
+        healthAt_ = GameObject::ComponentsAdded();
+    }
+    if (health_ && health_->dead()) return;
     FPSPlayer* player = FindPlayer(player_, playerController_);
     if (!player || player->dead()) return;
     GameObject* pgo = player->gameObject();

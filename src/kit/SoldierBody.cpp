@@ -92,14 +92,43 @@ std::array<MeshRenderer*, 4> Renderers(GameObject* o) {
     return out;
 }
 
-// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll). An angle of
-// zero (most of a pose's) costs no trigonometry: its sine is the angle itself and its cosine 1, exactly.
+// The sine and cosine of an angle in radians. An angle of zero (most of a pose's) costs no trigonometry:
+// its sine is the angle itself and its cosine 1, exactly.
+void SinCos(float a, float& s, float& c) {
+    if (a == 0.0f) {
+        s = a;
+        c = 1.0f;
+    } else {
+        s = std::sin(a);
+        c = std::cos(a);
+    }
+}
+
+// The sine and cosine of an angle in degrees as last worked out, for an angle that often holds while the
+// others of a pose change: an arm's turn across the body holds while its aim does (and is the same for
+// every soldier at the low ready).
+struct KeptTrig {
+    float angle = 0.0f, s = 0.0f, c = 1.0f;  // those of +0
+    void Of(float deg, float& sOut, float& cOut) {
+        if (!SameBits(deg, angle)) {
+            angle = deg;
+            SinCos(Rad(deg), s, c);
+        }
+        sOut = s;
+        cOut = c;
+    }
+};
+KeptTrig g_armYaw[2];  // left, right
+
+// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll); with `yaw`, the
+// sine and cosine of its yaw are taken from there.
 struct Turn {
     float m[3][3];  // worked out once for every point the turn is applied to
-    explicit Turn(const Vec3& e) {
+    explicit Turn(const Vec3& e, KeptTrig* yaw = nullptr) {
         float cx, sx, cy, sy, cz, sz;
         SinCos(Rad(e.x), sx, cx);
-        SinCos(Rad(e.y), sy, cy);
+        if (yaw) yaw->Of(e.y, sy, cy);
+        else SinCos(Rad(e.y), sy, cy);
         SinCos(Rad(e.z), sz, cz);
         m[0][0] = cy * cz + sy * sx * sz;
         m[0][1] = -cy * sz + sy * sx * cz;
@@ -115,16 +144,11 @@ struct Turn {
         return Vec3{m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y - m[1][2] * v.z,
                     m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
     }
-    static void SinCos(float a, float& s, float& c) {
-        if (a == 0.0f) {
-            s = a;
-            c = 1.0f;
-        } else {
-            s = std::sin(a);
-            c = std::cos(a);
-        }
-    }
 };
+
+// std::fmod(x, y) for y > 0, without the division when x lies in [0, y) already (fmod is exact: it then
+// gives x itself), as a walk's phase mostly does.
+float Wrap(float x, float y) { return x >= 0.0f && x < y ? x : std::fmod(x, y); }
 
 float Ease(float from, float to, float rate, float dt) { return from + (to - from) * std::min(1.0f, rate * dt); }
 Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
@@ -265,7 +289,7 @@ void SoldierBody::Update() {
 void SoldierBody::WorkOutPose(const PoseFrom& from, Pose& pose) {
     const float dt = from.dt;
     pose.speed = Ease(from.speed, from.pace, 10.0f, dt);
-    pose.walkPhase = std::fmod(from.walkPhase + dt * pose.speed * (2.0f * kPi / kStride), 2.0f * kPi);
+    pose.walkPhase = Wrap(from.walkPhase + dt * pose.speed * (2.0f * kPi / kStride), 2.0f * kPi);
     pose.aim = Ease(from.aim, from.aiming, 8.0f, dt);
     const float aim = pose.aim, flinch = from.flinch, kick = from.kick;
 
@@ -338,8 +362,12 @@ void SoldierBody::PoseAlive(float dt) {
             SameBits(was.center, c->center))
             continue;
         if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
-        place(c->center, (*facing)(Turn(euler)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
-        was = LimbShapeAt{true, euler, yaw, c->height, c->center};
+        place(c->center, (*facing)(Turn(euler, i < 2 ? &g_armYaw[i] : nullptr)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
+        was.set = true;
+        was.euler = euler;
+        was.yaw = yaw;
+        was.height = c->height;
+        was.center = c->center;
     }
     // The root is put back where it stands, so that the collision world takes the parts' new places. A
     // soldier standing to the bit as when it last did so has nothing new to tell (a root under a parent

@@ -18,14 +18,18 @@ GameObject* PlayerObject() {
     return control ? control->playerObj : nullptr;
 }
 
-bool IsAlive(const GameObject::Ref& ref) {
-    GameObject* o = ref.get();
+}  // namespace
+
+bool SpawnerGroup::Alive(const Spawned& s) {
+    GameObject* o = s.enemy.get();
     if (!o || o->destroyed()) return false;
-    CharacterDamage* health = o->GetComponentInChildren<CharacterDamage>();
+    const CharacterDamage* health = s.health;
+    if (!health) {
+        health = o->GetComponentInChildren<CharacterDamage>();
+        if (health && health->gameObject() == o) s.health = health;
+    }
     return health && !health->dead();
 }
-
-}  // namespace
 
 void SpawnerGroup::Start() {
     for (int i = 0; i < initialWave && SpawnedCount() < TotalCap() && AliveCount() < maxAlive; ++i)
@@ -43,8 +47,8 @@ void SpawnerGroup::Update() {
 
 int SpawnerGroup::AliveCount() const {
     int n = 0;
-    for (const auto& ref : spawned_)
-        if (IsAlive(ref)) ++n;
+    for (const Spawned& s : spawned_)
+        if (Alive(s)) ++n;
     return n;
 }
 
@@ -59,8 +63,8 @@ GameObject* SpawnerGroup::ChooseSpot() const {
         const Vec3 at = spot->position();
         if (player && Distance(player->position(), at) < minPlayerDistance) continue;
         bool taken = false;
-        for (const auto& ref : spawned_)
-            if (IsAlive(ref) && Distance(ref.get()->position(), at) < 1.5f) taken = true;
+        for (const Spawned& s : spawned_)
+            if (Alive(s) && Distance(s.enemy.get()->position(), at) < 1.5f) taken = true;
         if (!taken) return spot;
     }
     return spawnSpots[nextSpot_ % count];
@@ -88,7 +92,7 @@ bool SpawnerGroup::SpawnOne() {
         yaw = Atan2(d.x, d.z) * 180.0f / 3.14159265f;
     }
     GameObject* enemy = Instantiate(*tmpl, at, Vec3{0.0f, yaw, 0.0f});
-    spawned_.emplace_back(enemy);
+    spawned_.push_back(Spawned{enemy});
     return true;
 }
 

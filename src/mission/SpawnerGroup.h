@@ -10,6 +10,8 @@
 
 namespace hm {
 
+class CharacterDamage;
+
 class SpawnerGroup : public Component {
 public:
     std::string enemyTemplate = "Enemy Soldier";
@@ -31,7 +33,14 @@ public:
 private:
     bool SpawnOne();
     GameObject* ChooseSpot() const;
-    std::vector<GameObject::Ref> spawned_;
+    // An enemy brought by the group, and its health once found on its own object (an object's
+    // components are only ever added to, so its first stays the one found).
+    struct Spawned {
+        GameObject::Ref enemy;
+        mutable const CharacterDamage* health = nullptr;
+    };
+    static bool Alive(const Spawned& s);
+    std::vector<Spawned> spawned_;
     std::size_t nextSpot_ = 0;
     float cooldown_ = 0.0f;
 };

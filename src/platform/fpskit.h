@@ -332,6 +332,10 @@ private:
     // How the soldier last turned and placed itself (and told the collision world), once it has.
     bool turned_ = false, placed_ = false;
     Vec3 turnedTo_, placedAt_;
+    // The soldier's health as last looked up, good while no component has been added anywhere since (a
+    // crowd's soldiers then keep their objects' component lists out of each frame's way).
+    const CharacterDamage* health_ = nullptr;
+    std::uint64_t healthAt_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ public:
     std::string Path() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return shownAt_ == shownEpoch_ ? shownCached_ : WorkOutShown(); }
+    bool activeInHierarchy() const { return shown_ >> 1 == shownEpoch_ ? (shown_ & 1) != 0 : WorkOutShown(); }
     void SetActive(bool on);
 
     // True once Destroy has been called on this object or an ancestor (it goes away at the frame's end).
@@ -109,8 +109,34 @@ public:
     // (x pitch, y yaw, z roll). y is up; yaw 0 faces +z ("the world's forward direction").
     Vec3 localPosition;
     Vec3 localEulerAngles;
+
+private:
+    // What a frame reads of each object with its place and turn, kept in one cache line with them (a
+    // crowd's soldiers are many objects each): its parent and children, and whether it is shown:
+    // activeInHierarchy as last worked out (the low bit) and the shownEpoch_ it was worked out at, good
+    // while no object has been shown, hidden, moved in the tree or destroyed since (shownEpoch_ counts
+    // those changes, and new tags, which the engine's remembered tag look-ups go by).
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    mutable std::uint64_t shown_ = 0;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+
+public:
     Vec3 localScale{1.0f, 1.0f, 1.0f};
-    Vec3 position() const;
+
+private:
+    // The rotation of localEulerAngles as the engine last worked it out, and the angles it came from (at
+    // first none, and no turn): it holds while they are the same to the bit (a direct write included).
+    struct Turned {
+        Vec3 from;
+        float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    };
+    mutable Turned turned_;
+    Vec3 PositionUnderParent() const;
+
+public:
+    Vec3 position() const { return parent_ ? PositionUnderParent() : localPosition; }
     void setPosition(const Vec3& world);
     Vec3 eulerAngles() const;
     void setEulerAngles(const Vec3& world);
@@ -224,16 +250,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool destroyed_ = false;
-    // activeInHierarchy as last worked out, good while no object has been shown, hidden, moved in the
-    // tree or destroyed since (shownEpoch_ counts those changes, and new tags, which the engine's
-    // remembered tag look-ups go by).
-    mutable bool shownCached_ = false;
-    mutable std::uint64_t shownAt_ = 0;
     static inline std::uint64_t shownEpoch_ = 1;
     static inline std::uint64_t componentsAdded_ = 0;
     bool everShown_ = false;

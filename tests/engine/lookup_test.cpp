@@ -166,5 +166,40 @@ TEST_F(EngineTest, WorldAnglesFollowEveryTurnOfAnObjectAndItsParent) {
     expectWorld(30, 40, 10);
 }
 
+// The parts of two turned bodies stand where every turn of their body puts them, the turns written
+// straight into the bodies' angles between reads, one body's turn after the other's, back at a turn seen
+// before and with the body scaled.
+TEST_F(EngineTest, WorldPositionsFollowEveryTurnOfTheirParents) {
+    GameObject* bodies[2] = {CreateObject("Left"), CreateObject("Right")};
+    GameObject* arms[2] = {CreateObject("Arm", bodies[0]), CreateObject("Arm", bodies[1])};
+    bodies[0]->localPosition = Vec3{-5, 0, 2};
+    bodies[1]->localPosition = Vec3{5, 1, -2};
+    for (GameObject* arm : arms) arm->localPosition = Vec3{1, 0.5f, 0};
+    struct Turns {
+        float yaw[2];
+        float scale;
+    };
+    const Turns table[] = {{{0, 0}, 1}, {{90, 0}, 1}, {{90, 30}, 1}, {{-45, 30}, 1}, {{0, 0}, 1}, {{90, 30}, 1}, {{90, 30}, 2}, {{180, -90}, 2}, {{180, -90}, 1}};
+    for (const Turns& t : table) {
+        for (int i = 0; i < 2; ++i) {
+            bodies[i]->localEulerAngles = Vec3{0, t.yaw[i], 0};
+            bodies[i]->localScale = Vec3{t.scale, t.scale, t.scale};
+        }
+        for (int read = 0; read < 2; ++read)
+            for (int i = 0; i < 2; ++i) {
+                const float yaw = t.yaw[i] * 3.14159265f / 180.0f;
+                const Vec3 want = bodies[i]->localPosition + Vec3{std::cos(yaw), 0.5f, -std::sin(yaw)} * t.scale;
+                const Vec3 got = arms[i]->position();
+                SCOPED_TRACE(testing::Message() << "body " << i << " yaw " << t.yaw[i] << " scale " << t.scale);
+                EXPECT_NEAR(got.x, want.x, 1e-4f);
+                EXPECT_NEAR(got.y, want.y, 1e-4f);
+                EXPECT_NEAR(got.z, want.z, 1e-4f);
+                const Vec3 forward = arms[i]->forward();
+                EXPECT_NEAR(forward.x, std::sin(yaw), 1e-4f);
+                EXPECT_NEAR(forward.z, std::cos(yaw), 1e-4f);
+            }
+    }
+}
+
 }  // namespace
 }  // namespace hm::enginetest

@@ -95,6 +95,23 @@ TEST_F(AITest, IdlesWhileFrozenOrWhenThePlayerIsDead) {
     EXPECT_EQ(enemy->position(), held);
 }
 
+// A walker with no health of its own walks to the player; from the frame a spent health is given to it,
+// it stands where it is.
+TEST_F(AITest, AWalkerGivenASpentHealthStandsWhereItIs) {
+    SpawnPlayer(Vec3{0, 0, 0});
+    GameObject* walker = CreateObject("Walker");
+    walker->localPosition = Vec3{0, 0, 20};
+    walker->AddComponent<AI>();
+    Seconds(0.5f);
+    const Vec3 walked = walker->position();
+    EXPECT_LT(walked.z, 19.5f);
+    walker->AddComponent<CharacterDamage>()->hitPoints = 0.0f;
+    Frames(1);
+    EXPECT_EQ(walker->position(), walked);
+    Seconds(0.5f);
+    EXPECT_EQ(walker->position(), walked);
+}
+
 TEST_F(AITest, EnemiesKeepApart) {
     SpawnPlayer(Vec3{0, 0, 0});
     Player()->invulnerable = true;
