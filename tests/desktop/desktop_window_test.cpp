@@ -995,8 +995,9 @@ TEST(DesktopQuality, TheLevelsFadeDarkensTheInterfaceAsMuchAsTheWorld) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     hm::test::TempDir dir;
     // "Mission 1" a moment into its fade from black and once the fade is over, at a level that scales the
-    // world into the view and at one that resolves it from multisampling.
-    for (int level : {2, 5}) {
+    // world into the view, at one that draws it at the view's size and at one that resolves it from
+    // multisampling.
+    for (int level : {2, 3, 5}) {
         SCOPED_TRACE("quality " + std::to_string(level));
         const std::string name = "fade" + std::to_string(level);
         const fs::path fading = dir.path() / (name + "-fading.png"), clear = dir.path() / (name + "-clear.png");
