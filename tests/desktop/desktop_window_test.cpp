@@ -782,9 +782,11 @@ TEST_F(DesktopWindow, TheGameIsHeardUnlessItsSoundIsOff) {
 
 TEST_F(DesktopWindow, TheVolumesScaleWhatIsHeard) {
     // The main menu's music recorded through SDL's disk driver: at the master volume 0.25 it is heard at
-    // a quarter of its loudness; with the music's volume at 0 nothing is heard.
+    // a quarter of its loudness; with the music's volume at 0 nothing is heard. The sound plays in real
+    // time while a script's frames run as fast as they draw: the run after the setting is long enough to
+    // last well over the second measured at its end however fast the menu draws.
     auto record = [&](const std::string& name, const std::string& setting) {
-        std::ofstream(dir_.path() / (name + ".txt")) << "boot\nseconds 4\n" << setting << "seconds 3\n";
+        std::ofstream(dir_.path() / (name + ".txt")) << "boot\nseconds 4\n" << setting << "seconds 10\n";
         const fs::path raw = dir_.path() / (name + ".raw");
         ProcessResult r = Spawn(WindowCommand(dir_.path() / (name + ".txt"), dir_.path() / ("data-" + name), "English"),
                                 {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw.string()}}, dir_.path());
@@ -995,8 +997,9 @@ TEST(DesktopQuality, TheLevelsFadeDarkensTheInterfaceAsMuchAsTheWorld) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     hm::test::TempDir dir;
     // "Mission 1" a moment into its fade from black and once the fade is over, at a level that scales the
-    // world into the view and at one that resolves it from multisampling.
-    for (int level : {2, 5}) {
+    // world into the view, at one that draws it at the view's size and at one that resolves it from
+    // multisampling.
+    for (int level : {2, 3, 5}) {
         SCOPED_TRACE("quality " + std::to_string(level));
         const std::string name = "fade" + std::to_string(level);
         const fs::path fading = dir.path() / (name + "-fading.png"), clear = dir.path() / (name + "-clear.png");

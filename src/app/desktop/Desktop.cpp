@@ -200,8 +200,10 @@ int App::Open() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The world is drawn off screen with a depth and stencil buffer of its own and then put into the
+    // window, whose own has none: a software renderer fills a window without them on its fast path.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     window_ = SDL_CreateWindow("Hundred Missions", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -238,7 +240,7 @@ int App::Open() {
     ImGui_ImplOpenGL3_Init("#version 330");
 
     std::string error;
-    if (!world_.Init(&error)) {
+    if (!world_.Init(&error, false)) {
         std::fprintf(stderr, "hundred-missions: the OpenGL renderer failed to start (%s).\n", error.c_str());
         return 1;
     }

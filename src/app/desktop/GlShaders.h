@@ -23,6 +23,13 @@ inline constexpr const char* kGlslHeader = "#version 300 es\nprecision highp flo
 #else
 inline constexpr const char* kGlslHeader = "#version 330 core\n";
 #endif
+// The texture format and pixel order of a picture drawn off screen for the window: on the desktop the
+// window's own order (blue first), which a software renderer copies into the window on its fast path.
+#ifdef __EMSCRIPTEN__
+inline constexpr unsigned kPictureFormat = GL_RGBA8, kPictureOrder = GL_RGBA;
+#else
+inline constexpr unsigned kPictureFormat = GL_RGBA, kPictureOrder = GL_BGRA;
+#endif
 // The precision of the samplers, which OpenGL ES wants said (it does no harm here).
 inline constexpr const char* kFsPrecision = "precision highp float;\nprecision mediump sampler2DArray;\nprecision highp sampler2DShadow;\n";
 

@@ -29,17 +29,28 @@ void PutBytes(std::vector<unsigned char>& out, const void* data, std::size_t siz
 const char* const kLayerVs = R"(
 layout(location = 0) in vec2 aPos;
 uniform vec2 uSize;
-void main() { gl_Position = vec4(aPos / uSize * 2.0 - 1.0, 0.0, 1.0); }
+out vec2 vUv;
+void main() {
+    vUv = aPos / uSize;
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 
 const char* const kLayerFs = R"(
+in vec2 vUv;
 uniform sampler2D uLayer;
-uniform vec4 uFade;
 out vec4 fragColor;
+#ifdef FADE
+uniform vec4 uFade;
 void main() {
-    vec4 over = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+    vec4 over = texture(uLayer, vUv);
     fragColor = vec4(over.rgb * (1.0 - uFade.a) + uFade.rgb * (uFade.a * over.a), over.a);
 }
+#else
+// Without a fade the layer's pixel as it is: a software renderer lays a texture this plain over the
+// cells' rectangles on its fast path.
+void main() { fragColor = texture(uLayer, vUv); }
+#endif
 )";
 
 }  // namespace
@@ -157,12 +168,20 @@ void InterfaceLayer::FindCovered(const ImDrawData& data) {
 bool InterfaceLayer::MakeProgram() {
     std::string error;
     program_ = LinkProgram(kLayerVs, kLayerFs, &error);
-    if (!program_) return false;
-    sizeUniform_ = glGetUniformLocation(program_, "uSize");
-    fadeUniform_ = glGetUniformLocation(program_, "uFade");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uLayer"), 0);
+    fadedProgram_ = program_ ? LinkProgram(kLayerVs, kLayerFs, &error, "#define FADE 1\n") : 0;
+    if (!fadedProgram_) {
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    for (unsigned p : {program_, fadedProgram_}) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uLayer"), 0);
+    }
     glUseProgram(0);
+    sizeUniform_ = glGetUniformLocation(program_, "uSize");
+    fadedSizeUniform_ = glGetUniformLocation(fadedProgram_, "uSize");
+    fadeUniform_ = glGetUniformLocation(fadedProgram_, "uFade");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -187,9 +206,11 @@ bool InterfaceLayer::Update(const ImDrawData& data, int width, int height, bool 
     }
     if (width != width_ || height != height_) {
         glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, kPictureFormat, width, height, 0, kPictureOrder, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
@@ -225,9 +246,10 @@ void InterfaceLayer::Draw() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(sizeUniform_, static_cast<float>(width_), static_cast<float>(height_));
-    glUniform4f(fadeUniform_, fade_.r, fade_.g, fade_.b, fade_.a);
+    const bool faded = fade_.a > 0.0f;
+    glUseProgram(faded ? fadedProgram_ : program_);
+    glUniform2f(faded ? fadedSizeUniform_ : sizeUniform_, static_cast<float>(width_), static_cast<float>(height_));
+    if (faded) glUniform4f(fadeUniform_, fade_.r, fade_.g, fade_.b, fade_.a);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
@@ -244,9 +266,10 @@ void InterfaceLayer::Release() {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &texture_);
     glDeleteProgram(program_);
+    glDeleteProgram(fadedProgram_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    framebuffer_ = texture_ = program_ = vbo_ = vao_ = 0;
+    framebuffer_ = texture_ = program_ = fadedProgram_ = vbo_ = vao_ = 0;
     coveredVertices_ = 0;
     cells_.clear();
     covered_.clear();

@@ -48,8 +48,8 @@ private:
     bool MakeProgram();
 
     unsigned framebuffer_ = 0, texture_ = 0;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-    int sizeUniform_ = -1, fadeUniform_ = -1;
+    unsigned program_ = 0, fadedProgram_ = 0, vao_ = 0, vbo_ = 0;  // the layer as it is; under a fade
+    int sizeUniform_ = -1, fadedSizeUniform_ = -1, fadeUniform_ = -1;
     Color fade_{0, 0, 0, 0};
     int keptCommands_ = 0, keptVertices_ = 0, keptIndices_ = 0;  // of the last list, before the fade
     int width_ = 0, height_ = 0;

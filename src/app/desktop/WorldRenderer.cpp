@@ -343,13 +343,15 @@ void main() {
 }
 )";
 
-// The smaller picture scaled into the view: one triangle over it, each pixel filtered from the texture.
+// The smaller picture scaled into the view: the two triangles of the view's rectangle (the shape a software
+// renderer fills fastest), each pixel filtered from the texture.
 const char* const kPresentVs = R"(
 out vec2 vUv;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // Corners 0 1 2 and 0 2 3 of the square, counter-clockwise from the bottom-left.
+    int corner = gl_VertexID < 3 ? gl_VertexID : (gl_VertexID == 3 ? 0 : gl_VertexID - 2);
+    vUv = vec2((corner == 1 || corner == 2) ? 1.0 : 0.0, corner >= 2 ? 1.0 : 0.0);
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -363,7 +365,8 @@ out vec4 fragColor;
 uniform vec4 uFade;
 void main() { fragColor = vec4(mix(texture(uPicture, vUv).rgb, uFade.rgb, uFade.a), 1.0); }
 #else
-void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
+// The picture as it is: a software renderer copies a texture this plain on its fast path.
+void main() { fragColor = texture(uPicture, vUv); }
 #endif
 )";
 
@@ -545,7 +548,8 @@ struct Frustum {
 
 WorldRenderer::~WorldRenderer() { Shutdown(); }
 
-bool WorldRenderer::Init(std::string* error) {
+bool WorldRenderer::Init(std::string* error, bool viewHasDepth) {
+    viewHasDepth_ = viewHasDepth;
     bool linked = true;
     for (int look = 0; look < kLooks && linked; ++look)
         for (int mapped = 0; mapped < 2 && linked; ++mapped) {
@@ -779,7 +783,8 @@ void WorldRenderer::ApplyQuality(const render::QualityOptions& q) {
 }
 
 void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int samples) {
-    offscreen_ = samples > 0 || width != view.w || height != view.h;
+    offscreen_ = !viewHasDepth_ || samples > 0 || width != view.w || height != view.h;
+    scaled_ = samples == 0 && (width != view.w || height != view.h);
     if (!offscreen_) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
@@ -799,7 +804,7 @@ void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int 
         } else {
             // A picture drawn smaller is a texture, scaled into the view by a pass of its own.
             glBindTexture(GL_TEXTURE_2D, targetTex_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, kPictureFormat, width, height, 0, kPictureOrder, GL_UNSIGNED_BYTE, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -818,13 +823,14 @@ void WorldRenderer::UseTarget(const PixelRect& view, int width, int height, int 
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
 }
 
-bool WorldRenderer::ScalesIntoView() const { return offscreen_ && targetSamples_ == 0; }
+bool WorldRenderer::ScalesIntoView() const { return offscreen_ && scaled_; }
 
 void WorldRenderer::Present(const PixelRect& view, const Color& fade) {
     if (!offscreen_) return;
     glDisable(GL_SCISSOR_TEST);
-    if (targetSamples_ > 0) {
-        // Multisampled pictures resolve at their own size (the table keeps samples to full-size levels).
+    if (!scaled_) {
+        // Multisampled pictures resolve at their own size (the table keeps samples to full-size levels); a
+        // picture of the view's size is copied.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, targetW_, targetH_, view.x, view.y, view.x + view.w, view.y + view.h,
@@ -832,7 +838,7 @@ void WorldRenderer::Present(const PixelRect& view, const Color& fade) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
-    // One triangle over the view, filtered from the smaller picture.
+    // The view's rectangle, filtered from the smaller picture.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view.x, view.y, view.w, view.h);
     glDisable(GL_DEPTH_TEST);
@@ -848,7 +854,7 @@ void WorldRenderer::Present(const PixelRect& view, const Color& fade) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targetTex_);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     ++drawCalls_;
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -877,7 +883,7 @@ void WorldRenderer::DrawShadowMap(const glm::mat4& lightViewProj) {
 bool WorldRenderer::DrawsOffScreen(const render::RenderList& list, const PixelRect& view) const {
     if (!ready_ || !list.hasCamera) return false;
     const render::QualityOptions& q = render::Quality(list.quality);
-    return q.samples > 0 || ScaledSize(view.w, q) != view.w || ScaledSize(view.h, q) != view.h;
+    return !viewHasDepth_ || q.samples > 0 || ScaledSize(view.w, q) != view.w || ScaledSize(view.h, q) != view.h;
 }
 
 void WorldRenderer::Draw(const render::RenderList& list, const PixelRect& view) {

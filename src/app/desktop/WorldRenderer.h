@@ -29,8 +29,10 @@ public:
     WorldRenderer& operator=(const WorldRenderer&) = delete;
     ~WorldRenderer();
 
-    // Compiles the shaders and builds the shape meshes; needs a current GL context.
-    bool Init(std::string* error);
+    // Compiles the shaders and builds the shape meshes; needs a current GL context. A view without depth and
+    // stencil buffers of its own (`viewHasDepth` false) has the world drawn off screen at every size and
+    // put into it after (a software renderer fills such a framebuffer on its fast path).
+    bool Init(std::string* error, bool viewHasDepth = true);
     void Shutdown();
 
     // Draws the list's world into `view`; without a camera only the clear colour. The same as DrawWorld
@@ -38,8 +40,8 @@ public:
     // world is being drawn.
     void Draw(const render::RenderList& list, const PixelRect& view);
     void DrawWorld(const render::RenderList& list, const PixelRect& view);
-    // A world drawn smaller or multisampled off screen, scaled or resolved into the view; one scaled into
-    // the view with `fade` laid over it.
+    // A world drawn off screen, scaled, resolved or copied into the view; one scaled into the view with
+    // `fade` laid over it.
     void Present(const PixelRect& view, const Color& fade = Color{0, 0, 0, 0});
     // Whether the last DrawWorld drew a smaller picture that Present scales into the view.
     bool ScalesIntoView() const;
@@ -113,7 +115,8 @@ private:
         return m.has(render::kGridded) ? kGriddedLook : kPlainLook;
     }
     // Points the framebuffer the world is drawn in at one of `size` with `samples` (0: the window's own
-    // when the size is the view's and no samples are asked for); Present puts it into the view.
+    // when the size is the view's, no samples are asked for and the view has a depth buffer); Present puts
+    // it into the view.
     void UseTarget(const PixelRect& view, int width, int height, int samples);
     // The sun's depth map of the casters listed for it, seen through `lightViewProj`.
     void DrawShadowMap(const glm::mat4& lightViewProj);
@@ -127,7 +130,8 @@ private:
     unsigned surfaceTex_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0, targetTex_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
-    bool offscreen_ = false;
+    bool viewHasDepth_ = true;
+    bool offscreen_ = false, scaled_ = false;  // drawn off screen; smaller than the view, without samples
     int textureLevel_ = -2;
     int quality_ = -1, drawnW_ = 0, drawnH_ = 0;
     unsigned skyVao_ = 0, instanceVbo_ = 0;
