@@ -32,6 +32,7 @@ struct EngineAccess {
     static void SetParentRaw(GameObject* o, GameObject* p) {
         o->parent_ = p;
         ++GameObject::shownEpoch_;
+        ++GameObject::treeChanges_;
     }
     static void MarkDestroyed(GameObject* o) {
         o->destroyed_ = true;

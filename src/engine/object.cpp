@@ -288,9 +288,10 @@ GameObject* EngineAccess::NewObject(std::string name) {
     return o;
 }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)) { ++treeChanges_; }
 
 GameObject::~GameObject() {
+    ++treeChanges_;
     for (GameObject* ch : children_) delete ch;
     children_.clear();
     for (Found& f : found_) f = Found{};  // components going away answer afresh
@@ -337,6 +338,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     parent_ = parent;
     ++shownEpoch_;
+    ++treeChanges_;
     if (parent_) {
         parent_->children_.push_back(this);
     } else {

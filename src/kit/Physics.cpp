@@ -320,6 +320,10 @@ public:
         // `soldiersFoundAt` components had been added to objects (~0: to be found again).
         std::vector<std::uint32_t> soldiers;
         std::uint64_t soldiersFoundAt = kNotFound;
+        // The colliders of its object's subtree, in the order a walk of the subtree marks them, as found
+        // when the tree's changes and the colliders' listings together numbered `marksAt`.
+        std::vector<std::uint32_t> marks;
+        std::uint64_t marksAt = kNotFound;
         Filing filing;
     };
     static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
@@ -387,6 +391,17 @@ public:
     }
 
     void MarkSubtree(const GameObject& o) {
+        // A body's object moved again while no object came, went or changed parent and no collider was
+        // listed or taken off: its subtree holds the same shapes, marked in the order the last walk found them.
+        Body* body = nullptr;
+        if (!o.parent())
+            if (const std::uint32_t* index = bodyOf_.Find(&o)) body = &bodies_[*index];
+        const std::uint64_t now = GameObject::TreeChanges() + listings_;
+        if (body && body->marksAt == now) {
+            for (std::uint32_t slot : body->marks) MarkDirty(slot);
+            return;
+        }
+        if (body) body->marks.clear();
         // Each object before its children, depth first, from a stack kept from call to call.
         std::vector<const GameObject*>& stack = marking_;
         stack.clear();
@@ -395,10 +410,14 @@ public:
             const GameObject* g = stack.back();
             stack.pop_back();
             if (const std::uint32_t* first = owners_.Find(g))
-                for (std::uint32_t slot = *first; slot != kNone; slot = entries_[slot].nextOfOwner) MarkDirty(slot);
+                for (std::uint32_t slot = *first; slot != kNone; slot = entries_[slot].nextOfOwner) {
+                    MarkDirty(slot);
+                    if (body) body->marks.push_back(slot);
+                }
             const std::vector<GameObject*>& children = g->children();
             for (auto ch = children.rbegin(); ch != children.rend(); ++ch) stack.push_back(*ch);
         }
+        if (body) body->marksAt = now;
     }
 
     // Brings every shape up to date; called at the start of each query. Those of `passedOver` and its
@@ -785,6 +804,7 @@ private:
         }
         e.owner = nullptr;
         e.nextOfOwner = kNone;
+        ++listings_;
     }
 
     void MarkDirty(std::uint32_t slot) {
@@ -834,6 +854,7 @@ private:
             b.members.clear();
             b.used = true;
             b.spread = false;
+            b.marksAt = kNotFound;
             b.filing = Filing{};
             MakeLoose(index | kBodyItem);
         } else {
@@ -895,6 +916,7 @@ private:
         if (e.owner != c.gameObject()) {  // listed under its object from its first shape on
             if (e.owner) Unlist(slot);
             if ((e.owner = c.gameObject())) {
+                ++listings_;
                 bool added = false;
                 std::uint32_t& first = owners_.Emplace(e.owner, slot, added);
                 if (!added) {
@@ -1219,6 +1241,7 @@ private:
     OwnerTable owners_;                                             // an object's first collider
     OwnerTable bodyOf_;                                             // a top-level object's body
     const GameObject* lastMoved_ = nullptr;                         // marked since the last query
+    std::uint64_t listings_ = 0;                                    // colliders listed under or taken off their objects
     const GameObject* waitingFor_ = nullptr;                        // whose subtree every listed shape belongs to
 
     std::vector<std::uint32_t> walk_, soldiers_;

@@ -209,6 +209,9 @@ public:
     // How many components have been added to objects so far, all objects together: what is worked out
     // from the components objects carry holds while this stays the same.
     static std::uint64_t ComponentsAdded() { return componentsAdded_; }
+    // How many times the tree of objects has changed so far (an object created, destroyed or given another
+    // parent): whatever is worked out from which objects lie under which holds while this stays the same.
+    static std::uint64_t TreeChanges() { return treeChanges_; }
 
     // A weak handle that reads as null once the object has been destroyed.
     class Ref {
@@ -253,6 +256,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     static inline std::uint64_t shownEpoch_ = 1;
     static inline std::uint64_t componentsAdded_ = 0;
+    static inline std::uint64_t treeChanges_ = 0;
     bool everShown_ = false;
     std::uint64_t id_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -355,5 +355,57 @@ TEST_F(CollisionWorldTest, ASpotLeftEmptyAndTakenAgainIsLookedAtAgain) {
     EXPECT_EQ(cover->gameObject(), crate);
 }
 
+TEST_F(CollisionWorldTest, AColliderThatJoinsAWalkerBetweenItsMovesGoesWhereItGoes) {
+    // A walker of two parts and an empty pack on its back, moved a step at a time with looks between;
+    // then a box comes to the pack's place in one of three ways (the one put under it stood there, known
+    // to every look, from the start), and the walker walks on: the ray along z at the pack's height meets
+    // the box where the walker now stands, and no longer where it stood.
+    struct Case {
+        const char* how;
+        void (*join)(GameObject* walker, GameObject* pack, GameObject* spare);
+        bool spare = false;
+    };
+    const std::vector<Case> cases = {
+        {"a new object under it",
+         [](GameObject* walker, GameObject*, GameObject*) {
+             GameObject* o = CreateObject("Crate", walker);
+             o->localPosition = Vec3{0, 3, 0};
+             auto* c = o->AddComponent<Collider>();
+             c->shape = ColliderShape::Box;
+             c->size = Vec3{1, 1, 1};
+         }},
+        {"a box put under it", [](GameObject* walker, GameObject*, GameObject* spare) { spare->SetParent(walker); }, true},
+        {"a collider added to its pack",
+         [](GameObject*, GameObject* pack, GameObject*) {
+             auto* c = pack->AddComponent<Collider>();
+             c->shape = ColliderShape::Box;
+             c->size = Vec3{1, 1, 1};
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 100.0f;
+        GameObject* walker = Part("Walker", nullptr, Vec3{x, 1, 10}, 0.3f, 1.0f);
+        Part("Head", walker, Vec3{0, 0.7f, 0}, 0.2f);
+        GameObject* pack = CreateObject("Pack", walker);
+        pack->localPosition = Vec3{0, 3, 0};
+        GameObject* spare = c.spare ? Box(Vec3{x + 3.0f, 4, 10}, Vec3{1, 1, 1}, "Crate") : nullptr;
+        for (int step = 1; step <= 3; ++step) {
+            walker->setPosition(Vec3{x + static_cast<float>(step), 1, 10});
+            EXPECT_EQ(HitAlongZ(x + static_cast<float>(step), 1), walker) << c.how;
+        }
+        c.join(walker, pack, spare);
+        GameObject* crate = HitAlongZ(x + 3.0f, 4);
+        ASSERT_NE(crate, nullptr) << c.how;
+        for (int step = 4; step <= 6; ++step) {
+            const float at = x + static_cast<float>(step);
+            walker->setPosition(Vec3{at, 1, 10});
+            EXPECT_EQ(HitAlongZ(at, 4), crate) << c.how << ", step " << step;
+            EXPECT_EQ(HitAlongZ(at - 1.0f, 4), nullptr) << c.how << ", step " << step;
+            EXPECT_EQ(HitAlongZ(at, 1), walker) << c.how << ", step " << step;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hm::kittest
