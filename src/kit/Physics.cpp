@@ -301,7 +301,17 @@ public:
         // added to objects (the answer holds while no other has been; an object only ever gains them).
         std::uint64_t aiCheckedAt = ~std::uint64_t{0};
         bool carriesAI = false;
+        std::uint32_t spot = kNone;  // its place among the soldiers' spots, if it is listed there
     };
+
+    // A soldier's capsule as spacing looks at it: its bounds on the ground plane, kept with every shape
+    // worked out again.
+    struct SoldierSpot {
+        float x0, x1, z0, z1;
+        std::uint32_t slot;
+    };
+    // Up to this many soldiers, spacing looks at each of their spots in turn rather than through the grid.
+    static constexpr std::size_t kFewSoldiers = 64;
 
     // The upright shapes under one top-level object (a soldier's torso, head and limbs; the player), filed
     // and looked at as one by their common bounds, so that a query passing beside the body, or ignoring
@@ -366,6 +376,7 @@ public:
         const std::uint32_t slot = c->worldSlot_;
         Entry& e = entries_[slot];
         if (e.trigger) triggers_.erase(std::find(triggers_.begin(), triggers_.end(), slot));
+        if (e.spot != kNone) spotsFoundAt_ = kNotFound;
         if (e.owner) Unlist(slot);
         e.collider = nullptr;
         if (e.body != kNone) LeaveBody(slot);
@@ -598,8 +609,16 @@ public:
     // up to date first (by the caller, which needs them for `reach`).
     const std::vector<Collider*>& SoldiersNear(const Vec3& p, float reach) {
         const float r = reach + kMargin;
+        const float x0 = p.x - r, z0 = p.z - r, x1 = p.x + r, z1 = p.z + r;
+        if (spotsFoundAt_ != GameObject::ComponentsAdded()) FindSpots();
+        if (soldierSpots_.size() <= kFewSoldiers && std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1)) {
+            near_.clear();
+            for (const SoldierSpot& s : soldierSpots_)
+                if (!(s.x1 < x0 || s.x0 > x1 || s.z1 < z0 || s.z0 > z1)) near_.push_back(entries_[s.slot].collider);
+            return near_;
+        }
         soldiers_.clear();
-        ForEachMeeting<true>(p.x - r, p.z - r, p.x + r, p.z + r, nullptr,
+        ForEachMeeting<true>(x0, z0, x1, z1, nullptr,
                              [&](std::uint32_t slot, bool known) __attribute__((always_inline)) {
                                  if (known || IsSoldier(entries_[slot])) soldiers_.push_back(slot);
                              });
@@ -619,6 +638,19 @@ public:
             e.carriesAI = o && o->GetComponent<AI>() != nullptr;
         }
         return e.carriesAI;
+    }
+
+    // Every soldier's capsule in creation order, with its bounds as last worked out.
+    void FindSpots() {
+        for (const SoldierSpot& s : soldierSpots_) entries_[s.slot].spot = kNone;
+        soldierSpots_.clear();
+        for (const Collider* c : registry_) {
+            Entry& e = entries_[c->worldSlot_];
+            if (!IsSoldier(e)) continue;
+            e.spot = static_cast<std::uint32_t>(soldierSpots_.size());
+            soldierSpots_.push_back(SoldierSpot{e.mn.x, e.mx.x, e.mn.z, e.mx.z, c->worldSlot_});
+        }
+        spotsFoundAt_ = GameObject::ComponentsAdded();
     }
 
     void FindSoldiers(Body& b) {
@@ -942,7 +974,11 @@ private:
         e.mn = mn;
         e.mx = mx;
         e.box = box;
-        if ((capsule != e.capsule || trigger != e.trigger) && e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
+        if (e.spot != kNone) soldierSpots_[e.spot] = SoldierSpot{mn.x, mx.x, mn.z, mx.z, slot};
+        if (capsule != e.capsule || trigger != e.trigger) {
+            if (e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
+            spotsFoundAt_ = kNotFound;
+        }
         e.capsule = capsule;
         if (!box) {
             e.up = up;
@@ -1245,6 +1281,8 @@ private:
     const GameObject* waitingFor_ = nullptr;                        // whose subtree every listed shape belongs to
 
     std::vector<std::uint32_t> walk_, soldiers_;
+    std::vector<SoldierSpot> soldierSpots_;     // creation order
+    std::uint64_t spotsFoundAt_ = kNotFound;    // ComponentsAdded() when they were found (~0: to be found again)
     std::vector<const GameObject*> marking_;  // the objects of a moved subtree still to be marked
     std::vector<Collider*> near_;
     // The last gather that may be taken again, its rectangle, and whose body it left out.

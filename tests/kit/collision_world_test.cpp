@@ -407,5 +407,35 @@ TEST_F(CollisionWorldTest, AColliderThatJoinsAWalkerBetweenItsMovesGoesWhereItGo
     }
 }
 
+TEST_F(CollisionWorldTest, SpacingFindsTheSoldiersNearByInTheOrderTheyCameInAnyCrowd) {
+    // A row of soldiers 10 m apart, brought in from its far end; first a handful, then a crowd of eighty
+    // more in a second row. Near each soldier's place spacing finds that soldier alone; between two
+    // neighbours, both, the one that came first first; a soldier sent away is found at its new place only.
+    float z = 0.0f;
+    for (int count : {5, 80}) {
+        z += 100.0f;
+        std::vector<GameObject*> row(static_cast<std::size_t>(count));
+        for (int i = count - 1; i >= 0; --i) row[static_cast<std::size_t>(i)] = SpawnEnemy(Vec3{10.0f * static_cast<float>(i), 0, z});
+        auto found = [](Vec3 p, float reach) {
+            std::vector<GameObject*> objects;
+            for (Collider* c : kit::SoldiersNear(p, reach)) objects.push_back(c->gameObject());
+            return objects;
+        };
+        for (int i = 0; i < count; i += 7) {
+            const float x = 10.0f * static_cast<float>(i);
+            const std::vector<GameObject*> alone{row[static_cast<std::size_t>(i)]};
+            EXPECT_EQ(found(Vec3{x, 0, z}, 2.0f), alone) << count << " soldiers, at " << i;
+            if (i + 1 < count) {
+                const std::vector<GameObject*> pair{row[static_cast<std::size_t>(i) + 1], row[static_cast<std::size_t>(i)]};
+                EXPECT_EQ(found(Vec3{x + 5.0f, 0, z}, 6.0f), pair) << count << " soldiers, after " << i;
+            }
+        }
+        GameObject* sent = row[2];
+        sent->setPosition(Vec3{-500, 0, z});
+        EXPECT_EQ(found(Vec3{20, 0, z}, 2.0f), std::vector<GameObject*>{}) << count << " soldiers";
+        EXPECT_EQ(found(Vec3{-500, 0, z}, 2.0f), std::vector<GameObject*>{sent}) << count << " soldiers";
+    }
+}
+
 }  // namespace
 }  // namespace hm::kittest
