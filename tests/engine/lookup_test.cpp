@@ -201,5 +201,44 @@ TEST_F(EngineTest, WorldPositionsFollowEveryTurnOfTheirParents) {
     }
 }
 
+// The tree's change count moves with every object made, destroyed or given another parent (or none),
+// and stays where it was through moves, turns and parents set again to the same one.
+TEST_F(EngineTest, TreeChangeCountMovesWithEveryChangeOfWhatLiesUnderWhat) {
+    GameObject* yard = CreateObject("Yard");
+    GameObject* shed = CreateObject("Shed", yard);
+    GameObject* cart = CreateObject("Cart");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool counts;
+    };
+    const std::vector<Case> cases = {
+        {"an object made at the top", [] { CreateObject("Barrel"); }, true},
+        {"an object made under another", [shed] { CreateObject("Rake", shed); }, true},
+        {"an object put under another", [cart, shed] { cart->SetParent(shed); }, true},
+        {"the same parent set again", [cart, shed] { cart->SetParent(shed); }, false},
+        {"an object taken to the top", [cart] { cart->SetParent(nullptr); }, true},
+        {"an object moved and turned",
+         [shed] {
+             shed->setPosition(Vec3{3, 0, 4});
+             shed->setEulerAngles(Vec3{0, 90, 0});
+             shed->localScale = Vec3{2, 2, 2};
+         },
+         false},
+        {"an object hidden", [shed] { shed->SetActive(false); }, false},
+        {"an object destroyed",
+         [cart] {
+             Destroy(cart);
+             Frames(1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = GameObject::TreeChanges();
+        c.change();
+        EXPECT_EQ(GameObject::TreeChanges() != before, c.counts) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace hm::enginetest
