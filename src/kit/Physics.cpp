@@ -306,12 +306,19 @@ public:
 
     // A soldier's capsule as spacing looks at it: its bounds on the ground plane, kept with every shape
     // worked out again.
+    // More of them are filed by cell once a frame, each under the rectangle its bounds stood in then
+    // (grown by kSpotRoom); one that leaves it strays: every look takes it until the next filing.
     struct SoldierSpot {
         float x0, x1, z0, z1;
         std::uint32_t slot;
+        bool filed = false;
+        float fx0 = 0.0f, fx1 = 0.0f, fz0 = 0.0f, fz1 = 0.0f;
+        std::uint64_t stamp = 0;  // the last look that took it
     };
-    // Up to this many soldiers, spacing looks at each of their spots in turn rather than through the grid.
+    // Up to this many soldiers, spacing looks at each of their spots in turn.
     static constexpr std::size_t kFewSoldiers = 64;
+    static constexpr float kSpotRoom = 0.5f;
+    static constexpr int kSpotCellsAcross = 256;  // the most cells along each side of the spots' filing
 
     // The upright shapes under one top-level object (a soldier's torso, head and limbs; the player), filed
     // and looked at as one by their common bounds, so that a query passing beside the body, or ignoring
@@ -611,10 +618,34 @@ public:
         const float r = reach + kMargin;
         const float x0 = p.x - r, z0 = p.z - r, x1 = p.x + r, z1 = p.z + r;
         if (spotsFoundAt_ != GameObject::ComponentsAdded()) FindSpots();
-        if (soldierSpots_.size() <= kFewSoldiers && std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1)) {
+        if (std::isfinite(x0) && std::isfinite(z0) && std::isfinite(x1) && std::isfinite(z1)) {
             near_.clear();
-            for (const SoldierSpot& s : soldierSpots_)
-                if (!(s.x1 < x0 || s.x0 > x1 || s.z1 < z0 || s.z0 > z1)) near_.push_back(entries_[s.slot].collider);
+            auto meets = [&](const SoldierSpot& s) { return !(s.x1 < x0 || s.x0 > x1 || s.z1 < z0 || s.z0 > z1); };
+            if (soldierSpots_.size() <= kFewSoldiers) {
+                for (const SoldierSpot& s : soldierSpots_)
+                    if (meets(s)) near_.push_back(entries_[s.slot].collider);
+                return near_;
+            }
+            if (Time::frameCount() != spotsFiledFrame_ || strays_.size() > kLooseLimit) FileSpots();
+            ++stamp_;
+            soldiers_.clear();
+            auto take = [&](std::uint32_t index) {
+                SoldierSpot& s = soldierSpots_[index];
+                if (s.stamp == stamp_) return;
+                s.stamp = stamp_;
+                if (meets(s)) soldiers_.push_back(index);
+            };
+            for (std::uint32_t index : strays_) take(index);
+            int i0, i1, k0, k1;
+            SpotCells(x0, x1, i0, i1, spotsX0_, spotCellsX_);
+            SpotCells(z0, z1, k0, k1, spotsZ0_, spotCellsZ_);
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) {
+                    const std::size_t cell = static_cast<std::size_t>(k) * static_cast<std::size_t>(spotCellsX_) + static_cast<std::size_t>(i);
+                    for (std::uint32_t n = spotStart_[cell]; n < spotStart_[cell + 1]; ++n) take(spotItems_[n]);
+                }
+            std::sort(soldiers_.begin(), soldiers_.end());
+            for (std::uint32_t index : soldiers_) near_.push_back(entries_[soldierSpots_[index].slot].collider);
             return near_;
         }
         soldiers_.clear();
@@ -651,6 +682,79 @@ public:
             soldierSpots_.push_back(SoldierSpot{e.mn.x, e.mx.x, e.mn.z, e.mx.z, c->worldSlot_});
         }
         spotsFoundAt_ = GameObject::ComponentsAdded();
+        strays_.clear();
+        spotsFiledFrame_ = -1;
+    }
+
+    void MoveSpot(std::uint32_t index, const Vec3& mn, const Vec3& mx) {
+        SoldierSpot& s = soldierSpots_[index];
+        s.x0 = mn.x;
+        s.x1 = mx.x;
+        s.z0 = mn.z;
+        s.z1 = mx.z;
+        if (s.filed && !(s.x0 >= s.fx0 && s.x1 <= s.fx1 && s.z0 >= s.fz0 && s.z1 <= s.fz1)) {
+            s.filed = false;
+            strays_.push_back(index);
+        }
+    }
+
+    // The cells [c0, c1] of the spots' filing that the span [a0, a1] (finite) lies over, the edge cells
+    // taking whatever lies beyond them.
+    void SpotCells(float a0, float a1, int& c0, int& c1, float origin, int cells) const {
+        const float inv = 1.0f / spotCell_;
+        c0 = Within((a0 - origin) * inv, cells);
+        c1 = Within((a1 - origin) * inv, cells);
+    }
+    // A count of cells `q` as one of [0, cells) (nothing to count, as a spread too wide to cover: 0).
+    static int Within(float q, int cells) {
+        return q >= static_cast<float>(cells - 1) ? cells - 1 : q >= 0.0f ? static_cast<int>(q) : 0;
+    }
+
+    // Files every spot under the cells of its bounds grown by kSpotRoom, in creation order within each
+    // cell; a spot whose bounds cannot be compared strays.
+    void FileSpots() {
+        spotsFiledFrame_ = Time::frameCount();
+        strays_.clear();
+        float x0 = std::numeric_limits<float>::infinity(), z0 = x0, x1 = -x0, z1 = -x0;
+        for (SoldierSpot& s : soldierSpots_) {
+            s.fx0 = s.x0 - kSpotRoom;
+            s.fx1 = s.x1 + kSpotRoom;
+            s.fz0 = s.z0 - kSpotRoom;
+            s.fz1 = s.z1 + kSpotRoom;
+            s.filed = std::isfinite(s.fx0) && std::isfinite(s.fx1) && std::isfinite(s.fz0) && std::isfinite(s.fz1);
+            if (!s.filed) {
+                strays_.push_back(static_cast<std::uint32_t>(&s - soldierSpots_.data()));
+                continue;
+            }
+            x0 = std::min(x0, s.fx0);
+            x1 = std::max(x1, s.fx1);
+            z0 = std::min(z0, s.fz0);
+            z1 = std::max(z1, s.fz1);
+        }
+        const bool any = x1 >= x0;
+        spotsX0_ = any ? x0 : 0.0f;
+        spotsZ0_ = any ? z0 : 0.0f;
+        spotCell_ = any ? std::max({kCell, (x1 - x0) / kSpotCellsAcross, (z1 - z0) / kSpotCellsAcross}) : kCell;
+        auto across = [&](float span) { return 1 + Within(span / spotCell_, kSpotCellsAcross); };
+        spotCellsX_ = any ? across(x1 - x0) : 1;
+        spotCellsZ_ = any ? across(z1 - z0) : 1;
+        const std::size_t cells = static_cast<std::size_t>(spotCellsX_) * static_cast<std::size_t>(spotCellsZ_);
+        spotStart_.assign(cells + 1, 0);
+        // Counted, then placed: each spot's index under every cell it covers.
+        auto forCells = [&](const SoldierSpot& s, auto&& each) {
+            int i0, i1, k0, k1;
+            SpotCells(s.fx0, s.fx1, i0, i1, spotsX0_, spotCellsX_);
+            SpotCells(s.fz0, s.fz1, k0, k1, spotsZ0_, spotCellsZ_);
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) each(static_cast<std::size_t>(k) * static_cast<std::size_t>(spotCellsX_) + static_cast<std::size_t>(i));
+        };
+        for (const SoldierSpot& s : soldierSpots_)
+            if (s.filed) forCells(s, [&](std::size_t cell) { ++spotStart_[cell + 1]; });
+        for (std::size_t c = 0; c < cells; ++c) spotStart_[c + 1] += spotStart_[c];
+        spotItems_.resize(spotStart_[cells]);
+        spotFill_.assign(spotStart_.begin(), spotStart_.end() - 1);
+        for (std::uint32_t index = 0; index < soldierSpots_.size(); ++index)
+            if (soldierSpots_[index].filed) forCells(soldierSpots_[index], [&](std::size_t cell) { spotItems_[spotFill_[cell]++] = index; });
     }
 
     void FindSoldiers(Body& b) {
@@ -974,7 +1078,7 @@ private:
         e.mn = mn;
         e.mx = mx;
         e.box = box;
-        if (e.spot != kNone) soldierSpots_[e.spot] = SoldierSpot{mn.x, mx.x, mn.z, mx.z, slot};
+        if (e.spot != kNone) MoveSpot(e.spot, mn, mx);
         if (capsule != e.capsule || trigger != e.trigger) {
             if (e.body != kNone) bodies_[e.body].soldiersFoundAt = kNotFound;
             spotsFoundAt_ = kNotFound;
@@ -1283,6 +1387,12 @@ private:
     std::vector<std::uint32_t> walk_, soldiers_;
     std::vector<SoldierSpot> soldierSpots_;     // creation order
     std::uint64_t spotsFoundAt_ = kNotFound;    // ComponentsAdded() when they were found (~0: to be found again)
+    // Their filing: cell (i, k) covers [spotsX0 + i spotCell, ...) x [spotsZ0 + k spotCell, ...) and lists
+    // spotItems_[spotStart_[c] .. spotStart_[c + 1]) (c = k spotCellsX + i).
+    std::vector<std::uint32_t> strays_, spotStart_, spotFill_, spotItems_;
+    float spotsX0_ = 0.0f, spotsZ0_ = 0.0f, spotCell_ = kCell;
+    int spotCellsX_ = 1, spotCellsZ_ = 1;
+    std::int64_t spotsFiledFrame_ = -1;
     std::vector<const GameObject*> marking_;  // the objects of a moved subtree still to be marked
     std::vector<Collider*> near_;
     // The last gather that may be taken again, its rectangle, and whose body it left out.
