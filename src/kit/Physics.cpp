@@ -741,20 +741,25 @@ public:
         const std::size_t cells = static_cast<std::size_t>(spotCellsX_) * static_cast<std::size_t>(spotCellsZ_);
         spotStart_.assign(cells + 1, 0);
         // Counted, then placed: each spot's index under every cell it covers.
-        auto forCells = [&](const SoldierSpot& s, auto&& each) {
-            int i0, i1, k0, k1;
-            SpotCells(s.fx0, s.fx1, i0, i1, spotsX0_, spotCellsX_);
-            SpotCells(s.fz0, s.fz1, k0, k1, spotsZ0_, spotCellsZ_);
-            for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) each(static_cast<std::size_t>(k) * static_cast<std::size_t>(spotCellsX_) + static_cast<std::size_t>(i));
+        spotRanges_.resize(soldierSpots_.size());
+        auto forCells = [&](std::uint32_t index, auto&& each) {
+            const CellRect& r = spotRanges_[index];
+            for (int k = r.k0; k <= r.k1; ++k)
+                for (int i = r.i0; i <= r.i1; ++i) each(static_cast<std::size_t>(k) * static_cast<std::size_t>(spotCellsX_) + static_cast<std::size_t>(i));
         };
-        for (const SoldierSpot& s : soldierSpots_)
-            if (s.filed) forCells(s, [&](std::size_t cell) { ++spotStart_[cell + 1]; });
+        for (std::uint32_t index = 0; index < soldierSpots_.size(); ++index) {
+            const SoldierSpot& s = soldierSpots_[index];
+            if (!s.filed) continue;
+            CellRect& r = spotRanges_[index];
+            SpotCells(s.fx0, s.fx1, r.i0, r.i1, spotsX0_, spotCellsX_);
+            SpotCells(s.fz0, s.fz1, r.k0, r.k1, spotsZ0_, spotCellsZ_);
+            forCells(index, [&](std::size_t cell) { ++spotStart_[cell + 1]; });
+        }
         for (std::size_t c = 0; c < cells; ++c) spotStart_[c + 1] += spotStart_[c];
         spotItems_.resize(spotStart_[cells]);
         spotFill_.assign(spotStart_.begin(), spotStart_.end() - 1);
         for (std::uint32_t index = 0; index < soldierSpots_.size(); ++index)
-            if (soldierSpots_[index].filed) forCells(soldierSpots_[index], [&](std::size_t cell) { spotItems_[spotFill_[cell]++] = index; });
+            if (soldierSpots_[index].filed) forCells(index, [&](std::size_t cell) { spotItems_[spotFill_[cell]++] = index; });
     }
 
     void FindSoldiers(Body& b) {
@@ -1390,6 +1395,10 @@ private:
     // Their filing: cell (i, k) covers [spotsX0 + i spotCell, ...) x [spotsZ0 + k spotCell, ...) and lists
     // spotItems_[spotStart_[c] .. spotStart_[c + 1]) (c = k spotCellsX + i).
     std::vector<std::uint32_t> strays_, spotStart_, spotFill_, spotItems_;
+    struct CellRect {
+        int i0, i1, k0, k1;
+    };
+    std::vector<CellRect> spotRanges_;  // by spot: the cells it was filed under
     float spotsX0_ = 0.0f, spotsZ0_ = 0.0f, spotCell_ = kCell;
     int spotCellsX_ = 1, spotCellsZ_ = 1;
     std::int64_t spotsFiledFrame_ = -1;
