@@ -305,9 +305,9 @@ public:
     };
 
     // A soldier's capsule as spacing looks at it: its bounds on the ground plane, kept with every shape
-    // worked out again.
-    // More of them are filed by cell once a frame, each under the rectangle its bounds stood in then
-    // (grown by kSpotRoom); one that leaves it strays: every look takes it until the next filing.
+    // worked out again. Up to kFewSoldiers spots are looked at each in turn; more are filed by cell once a
+    // frame, each under the rectangle its bounds stood in then (grown by kSpotRoom), and one that leaves
+    // its rectangle strays: every look takes it until the next filing.
     struct SoldierSpot {
         float x0, x1, z0, z1;
         std::uint32_t slot;
@@ -315,7 +315,6 @@ public:
         float fx0 = 0.0f, fx1 = 0.0f, fz0 = 0.0f, fz1 = 0.0f;
         std::uint64_t stamp = 0;  // the last look that took it
     };
-    // Up to this many soldiers, spacing looks at each of their spots in turn.
     static constexpr std::size_t kFewSoldiers = 64;
     static constexpr float kSpotRoom = 0.5f;
     static constexpr int kSpotCellsAcross = 256;  // the most cells along each side of the spots' filing
