@@ -159,7 +159,9 @@ Vec3 LimbMiddle(const LimbTrig& t, float down, float sf, float cf) {
     if (t.e.z == 0.0f) {
         const float x = t.sy * t.sx * down, y = t.cx * down, z = t.cy * t.sx * down;
         const Vec3 out{cf * x + sf * z, y, -sf * x + cf * z};
-        if (std::isnormal(out.x) && std::isnormal(out.y) && std::isnormal(out.z)) return out;
+        // Their product is a normal number only when none of them is a zero, a NaN or infinite (one that
+        // is too small or too large for a float only sends a sound answer the long way).
+        if (std::isnormal(out.x * out.y * out.z)) return out;
     }
     float sz, cz;
     SinCos(Rad(t.e.z), sz, cz);
