@@ -153,7 +153,7 @@ struct LimbTrig {
 // Where the middle of a limb hanging `down` metres from its pivot lies from the pivot, in the world's
 // axes: the limb's own turn, then the soldier's facing (the sine and cosine of its yaw). For a limb with
 // no roll (as posed) only the terms that multiply no zero are worked out: the others can change only the
-// sign of a zero in the answer, so an answer with neither a zero nor a NaN in it is the whole turn's to the
+// sign of a zero in the answer, so an answer with no zero, NaN or infinity in it is the whole turn's to the
 // bit. Any other is worked out by the whole turn.
 Vec3 LimbMiddle(const LimbTrig& t, float down, float sf, float cf) {
     if (t.e.z == 0.0f) {
