@@ -151,16 +151,19 @@ const Mat3& RotationFromEuler(const Vec3& e) {
 [[gnu::noinline]] void TurnAgain(const GameObject* o) {
     auto& turned = EngineAccess::Turned(o);
     const Vec3& e = o->localEulerAngles;
-    const Mat3 r = e.x == 0.0f && e.y == 0.0f && e.z == 0.0f ? kIdentity : ComputeRotation(e);
+    turned.turns = e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
+    const Mat3 r = turned.turns ? ComputeRotation(e) : kIdentity;
     std::memcpy(turned.m, r.m, sizeof turned.m);
     turned.from = e;
 }
 
-inline const Rows& OwnRotation(const GameObject* o) {
+inline const auto& KeptTurn(const GameObject* o) {
     const auto& turned = EngineAccess::Turned(o);
     if (std::memcmp(&turned.from, &o->localEulerAngles, sizeof(Vec3)) != 0) TurnAgain(o);
-    return turned.m;
+    return turned;
 }
+
+inline const Rows& OwnRotation(const GameObject* o) { return KeptTurn(o).m; }
 
 bool IsUnitScale(const Vec3& s) { return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f; }
 
@@ -230,13 +233,14 @@ void WorldAffine(const GameObject* o, Mat3& linear, Vec3& translation) {
 }
 
 // The world position of an object's origin: WorldAffine's translation without the linear part.
-Vec3 WorldOrigin(const GameObject* o) {
+[[gnu::always_inline]] inline Vec3 WorldOrigin(const GameObject* o) {
     Vec3 t = o->localPosition;
     for (const GameObject* p = o->parent(); p; p = p->parent()) {
-        const Vec3& e = p->localEulerAngles;
-        const bool turned = e.x != 0.0f || e.y != 0.0f || e.z != 0.0f;
-        if (!IsUnitScale(p->localScale)) t = LocalLinear(p) * t;
-        else if (turned) t = Rotate(OwnRotation(p), t);  // most parents are only turned
+        if (!IsUnitScale(p->localScale)) {
+            t = LocalLinear(p) * t;
+        } else if (const auto& turned = KeptTurn(p); turned.turns) {
+            t = Rotate(turned.m, t);  // most parents are only turned
+        }
         t += p->localPosition;
     }
     return t;

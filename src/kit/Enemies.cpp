@@ -165,11 +165,27 @@ void AI::Update() {
     if (engaged) {
         Vec3 eye = me + Vec3{0.0f, kEyeHeight, 0.0f};
         Vec3 playerEye = target + Vec3{0.0f, 1.5f, 0.0f};
-        los = Physics::LineOfSight(eye, playerEye, go, pgo);
         Vec3 waist = me + Vec3{0.0f, kWaistHeight, 0.0f};
         // The cover in the way: the nearest thing the ray meets, when that is a box (and not the player's).
-        Collider* cover = !los && dist > 1e-4f ? kit::CoverInTheWay(waist, toDir, dist, go) : nullptr;
-        if (cover && !kit::InSubtree(cover->gameObject(), pgo) && cover->shape == ColliderShape::Box) {
+        auto coverInTheWay = [&]() -> Collider* {
+            Collider* c = dist > 1e-4f ? kit::CoverInTheWay(waist, toDir, dist, go) : nullptr;
+            return c && !kit::InSubtree(c->gameObject(), pgo) && c->shape == ColliderShape::Box ? c : nullptr;
+        };
+        Collider* cover = nullptr;
+        // Out of the gun's reach and short of where it stops, what the soldier sees of the player tells only
+        // whether it goes round the cover in the way. Of the two looks, the one more likely to settle that
+        // goes first: the sight when the soldier saw the player at its last look, the cover otherwise (in a
+        // crowd the nearest thing in the way is most often another soldier).
+        if (dist > stopDistance && dist > attackRange && !sawPlayer_) {
+            if ((cover = coverInTheWay())) {
+                sawPlayer_ = los = Physics::LineOfSight(eye, playerEye, go, pgo);
+                if (los) cover = nullptr;
+            }
+        } else {
+            sawPlayer_ = los = Physics::LineOfSight(eye, playerEye, go, pgo);
+            if (!los) cover = coverInTheWay();
+        }
+        if (cover) {
             // Go round the cover by its corner that makes the shortest way to the player.
             if (!hasWaypoint_ || waypointBox_ != cover || Distance(me, waypoint_) < kWaypointReached) {
                 Vec3 mn = cover->BoundsMin(), mx = cover->BoundsMax();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 
 #include "kit/KitUtil.h"
 #include "platform/effects.h"
@@ -32,6 +31,9 @@ constexpr float kFullSwing = 3.2f;    // the speed at which the legs swing their
 constexpr float kFlinchTime = 0.3f;
 constexpr float kRecoilTime = 0.12f;
 constexpr float kFallTime = 0.75f;
+// The swing (degrees either way) within which the sine of a leg's pitch is odd and its cosine even to the
+// bit, as the C libraries work them out near zero.
+constexpr float kMirroredSwing = 40.0f;
 
 struct Uniform {
     Color jacket, trousers, vest, helmet, boots, belt, pack, skin, hands, cap;
@@ -120,16 +122,11 @@ struct KeptTrig {
 };
 KeptTrig g_armYaw[2];  // left, right
 
-// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll); with `yaw`, the
-// sine and cosine of its yaw are taken from there.
+// A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll), from the sines
+// and cosines of its angles.
 struct Turn {
     float m[3][3];  // worked out once for every point the turn is applied to
-    explicit Turn(const Vec3& e, KeptTrig* yaw = nullptr) {
-        float cx, sx, cy, sy, cz, sz;
-        SinCos(Rad(e.x), sx, cx);
-        if (yaw) yaw->Of(e.y, sy, cy);
-        else SinCos(Rad(e.y), sy, cy);
-        SinCos(Rad(e.z), sz, cz);
+    Turn(float sx, float cx, float sy, float cy, float sz, float cz) {
         m[0][0] = cy * cz + sy * sx * sz;
         m[0][1] = -cy * sz + sy * sx * cz;
         m[0][2] = sy * cx;
@@ -145,6 +142,33 @@ struct Turn {
                     m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
     }
 };
+
+// A limb's angles (degrees) with the sines and cosines of their pitch and yaw; the roll's are worked out
+// only when it is not zero.
+struct LimbTrig {
+    Vec3 e;
+    float sx, cx, sy, cy;
+};
+
+// Where the middle of a limb hanging `down` metres from its pivot lies from the pivot, in the world's
+// axes: the limb's own turn, then the soldier's facing (the sine and cosine of its yaw). For a limb with
+// no roll (as posed) only the terms that multiply no zero are worked out: the others can change only the
+// sign of a zero in the answer, so an answer with no zero, NaN or infinity in it is the whole turn's to the
+// bit. Any other is worked out by the whole turn.
+Vec3 LimbMiddle(const LimbTrig& t, float down, float sf, float cf) {
+    if (t.e.z == 0.0f) {
+        const float x = t.sy * t.sx * down, y = t.cx * down, z = t.cy * t.sx * down;
+        const Vec3 out{cf * x + sf * z, y, -sf * x + cf * z};
+        // Their product is a normal number only when none of them is a zero, a NaN or infinite (one that
+        // is too small or too large for a float only sends a sound answer the long way).
+        if (std::isnormal(out.x * out.y * out.z)) return out;
+    }
+    float sz, cz;
+    SinCos(Rad(t.e.z), sz, cz);
+    const Turn limb(t.sx, t.cx, t.sy, t.cy, sz, cz);
+    const float s0 = Rad(0.0f);  // a facing has no pitch nor roll
+    return Turn(s0, 1.0f, sf, cf, s0, 1.0f)(limb(Vec3{0.0f, down, 0.0f}));
+}
 
 // std::fmod(x, y) for y > 0, without the division when x lies in [0, y) already (fmod is exact: it then
 // gives x itself), as a walk's phase mostly does.
@@ -352,7 +376,10 @@ void SoldierBody::PoseAlive(float dt) {
     // world-axis offset from its object).
     GameObject* limbs[4] = {armL, armR, legL, legR};
     const float yaw = go->localEulerAngles.y;
-    std::optional<Turn> facing;
+    bool faced = false;
+    float sf = 0.0f, cf = 1.0f;
+    bool leftLeg = false;  // the left leg's trig worked out this frame (in `limb`)
+    LimbTrig limb{};
     for (int i = 0; i < 4; ++i) {
         Collider* c = limbShapes_[i];
         if (!c) continue;
@@ -361,8 +388,22 @@ void SoldierBody::PoseAlive(float dt) {
         if (was.set && SameBits(was.euler, euler) && SameBits(was.yaw, yaw) && SameBits(was.height, c->height) &&
             SameBits(was.center, c->center))
             continue;
-        if (!facing) facing.emplace(Vec3{0.0f, yaw, 0.0f});
-        place(c->center, (*facing)(Turn(euler, i < 2 ? &g_armYaw[i] : nullptr)(Vec3{0.0f, -c->height * 0.5f, 0.0f})));
+        if (!faced) {
+            SinCos(Rad(yaw), sf, cf);
+            faced = true;
+        }
+        // The legs swing as each other's mirror: a swing of a leg within the sine's odd and the cosine's
+        // even stretch takes its trig from the other's.
+        if (i == 3 && leftLeg && SameBits(euler.x, -limb.e.x) && std::fabs(euler.x) < kMirroredSwing) {
+            limb.sx = -limb.sx;
+        } else {
+            SinCos(Rad(euler.x), limb.sx, limb.cx);
+        }
+        if (i < 2) g_armYaw[i].Of(euler.y, limb.sy, limb.cy);
+        else SinCos(Rad(euler.y), limb.sy, limb.cy);
+        limb.e = euler;
+        leftLeg = i == 2;
+        place(c->center, LimbMiddle(limb, -c->height * 0.5f, sf, cf));
         was.set = true;
         was.euler = euler;
         was.yaw = yaw;

@@ -319,6 +319,8 @@ public:
 private:
     float verticalSpeed_ = 0.0f;
     bool aiming_ = false;
+    // Whether the soldier saw the player the last time it looked.
+    bool sawPlayer_ = false;
     // The corner of the cover the enemy is walking round (while that box blocks the way).
     bool hasWaypoint_ = false;
     Vec3 waypoint_;

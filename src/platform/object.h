@@ -126,11 +126,13 @@ public:
     Vec3 localScale{1.0f, 1.0f, 1.0f};
 
 private:
-    // The rotation of localEulerAngles as the engine last worked it out, and the angles it came from (at
-    // first none, and no turn): it holds while they are the same to the bit (a direct write included).
+    // The rotation of localEulerAngles as the engine last worked it out, the angles it came from (at
+    // first none, and no turn) and whether they turn at all (one is not zero): it holds while they are the
+    // same to the bit (a direct write included).
     struct Turned {
         Vec3 from;
         float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        bool turns = false;
     };
     mutable Turned turned_;
     Vec3 PositionUnderParent() const;

@@ -51,6 +51,48 @@ TEST_F(AITest, WalksAroundCoverUntilItSeesThePlayer) {
     EXPECT_GT(-(fwd.x * e.x + fwd.z * e.z) / d, 0.99f);
 }
 
+// Far from the player (out of its gun's reach), a soldier goes round a wall it cannot see past and walks
+// straight on over a low wall it sees the player over, or with nothing in the way; a high wall put up in
+// front of it after it saw the player over a low one sends it round too.
+TEST_F(AITest, FarOffItGoesRoundOnlyTheCoverItCannotSeePast) {
+    struct Case {
+        const char* name;
+        bool lowWall;
+        float highWallAfter;  // seconds of walking before the high wall goes up; negative: none
+        bool goesRound;
+    };
+    const Case cases[] = {{"nothing in the way", false, -1.0f, false},
+                          {"a low wall", true, -1.0f, false},
+                          {"a high wall", false, 0.0f, true},
+                          {"a high wall put up on the way", true, 0.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena();
+        SpawnPlayer(Vec3{0, 0, 0});
+        Player()->invulnerable = true;
+        GameObject* enemy = SpawnEnemy(Vec3{0.5f, 0, 30});
+        auto* ai = enemy->GetComponent<AI>();
+        if (c.lowWall) Box(Vec3{0, 0.6f, 20}, Vec3{8, 1.2f, 1});
+        if (c.highWallAfter >= 0.0f) {
+            Seconds(c.highWallAfter);
+            Box(Vec3{0, 1.5f, 24}, Vec3{8, 3, 1});
+        }
+        const Vec3 from = enemy->position();
+        Frames(1);
+        const float firstStep = enemy->position().x - from.x;
+        Seconds(1.2f);
+        const Vec3 to = enemy->position();
+        ASSERT_GT(std::hypot(to.x, to.z), ai->attackRange) << "still out of reach";
+        EXPECT_LT(to.z, from.z - 2.0f) << "walking on";
+        if (c.goesRound) {
+            EXPECT_GT(firstStep, 0.02f) << "from its first step";
+            EXPECT_GT(to.x - from.x, 1.2f) << "towards the wall's nearer end";
+        } else {
+            EXPECT_NEAR(to.x, from.x * to.z / from.z, 0.05f) << "straight at the player";
+        }
+    }
+}
+
 TEST_F(AITest, AttacksInRangeWithSightAtItsInterval) {
     SpawnPlayer(Vec3{0, 0, 0});
     GameObject* enemy = SpawnEnemy(Vec3{0, 0, 6});

@@ -114,6 +114,52 @@ TEST_F(SoldierTest, TheAimPoseRaisesTheGunToTheShoulder) {
     EXPECT_LT(walking->GunForward().y, -0.3f);
 }
 
+// Each limb's hit shape hangs along the limb as it is drawn, frame by frame: walking and standing,
+// heading straight along the world's axis (no turn at all) or not, with the legs swinging or straight.
+TEST_F(SoldierTest, EveryLimbsHitShapeHangsAlongTheLimbAsItIsPosed) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool stands;
+    };
+    const Case cases[] = {{"walking along the axis", Vec3{0, 0, -40}, false},
+                          {"walking at a slant", Vec3{-17, 0, -31}, false},
+                          {"standing along the axis", Vec3{0, 0, -9}, true},
+                          {"standing at a slant", Vec3{7, 0, 6}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleArena();
+        SpawnPlayer(Vec3{0, 0, 0});
+        Player()->invulnerable = true;
+        GameObject* enemy = SpawnEnemy(c.at);
+        if (c.stands) enemy->GetComponent<AI>()->stopDistance = 100.0f;
+        const kit::SoldierBody* body = Body(enemy);
+        GameObject* limbs[4] = {body->armL, body->armR, body->legL, body->legR};
+        float swing = 0.0f;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            swing = std::max(swing, std::fabs(body->legL->localEulerAngles.x));
+            for (GameObject* limb : limbs) {
+                SCOPED_TRACE(limb->name());
+                const Collider* shape = limb->GetComponent<Collider>();
+                const Vec3 middle = limb->TransformPoint(Vec3{0, -shape->height * 0.5f, 0});
+                const Vec3 centre = shape->WorldCenter();
+                ASSERT_NEAR(centre.x, middle.x, 1e-4f) << "frame " << frame;
+                ASSERT_NEAR(centre.y, middle.y, 1e-4f) << "frame " << frame;
+                ASSERT_NEAR(centre.z, middle.z, 1e-4f) << "frame " << frame;
+            }
+        }
+        if (c.stands) {
+            EXPECT_LT(swing, 1.0f) << "legs straight";
+        } else {
+            EXPECT_GT(swing, 20.0f) << "legs swinging";
+        }
+        if (c.at.x == 0.0f) {
+            EXPECT_EQ(enemy->localEulerAngles.y, 0.0f) << "no turn";
+        }
+    }
+}
+
 // A soldier standing and looking on holds its pose; its limbs' hit shapes still follow every turn of the
 // soldier and every change made to a shape, and a hit still makes it flinch.
 TEST_F(SoldierTest, AStandingSoldierFollowsItsTurnsChangedShapesAndHits) {
