@@ -120,6 +120,21 @@ Texel Snow(float u, float v) {
     return {0.9f + 0.08f * drift + 0.04f * wind - 0.05f * crust, 0.7f * drift + 0.15f * wind + 0.15f * crust};
 }
 
+// A layer's texels (`size` a side) at half the size, each the mean of the four under it: one step down
+// its mipmaps.
+std::vector<std::uint8_t> HalfSize(const std::vector<std::uint8_t>& texels, int size) {
+    const auto side = static_cast<std::size_t>(size), half = side / 2;
+    std::vector<std::uint8_t> out(half * half * 2);
+    for (std::size_t y = 0; y < half; ++y)
+        for (std::size_t x = 0; x < half; ++x)
+            for (std::size_t c = 0; c < 2; ++c) {
+                const std::size_t below = ((2 * y) * side + 2 * x) * 2 + c, above = below + side * 2;
+                const unsigned sum = texels[below] + texels[below + 2] + texels[above] + texels[above + 2];
+                out[(y * half + x) * 2 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
 }  // namespace
 
 int SurfaceLayer(Material m) {
@@ -158,14 +173,18 @@ unsigned MakeSurfaceTextures() {
     glBindTexture(GL_TEXTURE_2D_ARRAY, tex);
     const int layers = static_cast<int>(std::size(kTexturedMaterials));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RG8, kSurfaceTextureSize, kSurfaceTextureSize, layers, 0, GL_RG,
-                 GL_UNSIGNED_BYTE, nullptr);
+    for (int level = 0, size = kSurfaceTextureSize; size > 0; ++level, size /= 2)
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_RG8, size, size, layers, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+    // The mipmaps are made here rather than by the GL: a software renderer that drew them keeps counting
+    // the texture as one it draws into, and waits for all its drawing before every frame samples it.
     for (int layer = 0; layer < layers; ++layer) {
-        const std::vector<std::uint8_t> texels = SurfaceTexels(kTexturedMaterials[layer], kSurfaceTextureSize);
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kSurfaceTextureSize, kSurfaceTextureSize, 1, GL_RG,
-                        GL_UNSIGNED_BYTE, texels.data());
+        std::vector<std::uint8_t> texels = SurfaceTexels(kTexturedMaterials[layer], kSurfaceTextureSize);
+        for (int level = 0, size = kSurfaceTextureSize; size > 0; ++level, size /= 2) {
+            if (level > 0) texels = HalfSize(texels, size * 2);
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, size, size, 1, GL_RG, GL_UNSIGNED_BYTE,
+                            texels.data());
+        }
     }
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -69,9 +69,11 @@ glm::mat4 LightViewProj(const render::ViewCamera& cam, const glm::vec3& ld, glm:
 }
 
 // The shapes' shader comes in variants, one for each look of a shape (a plain colour, a floor's faint
-// tiling, a surface texture, a round particle) with the sun's depth map compiled in or out: a software
-// renderer runs both sides of a branch, so what a shape or a level leaves off must not be there.
-const char* const kLookDefines[] = {"", "#define GRIDDED 1\n", "#define TEXTURED 1\n", "#define PARTICLE 1\n"};
+// tiling, a surface texture, a textured floor, a round particle) with the sun's depth map compiled in or
+// out: a software renderer runs both sides of a branch, so what a shape or a level leaves off must not be
+// there.
+const char* const kLookDefines[] = {"", "#define GRIDDED 1\n", "#define TEXTURED 1\n",
+                                    "#define TEXTURED 1\n#define FLOOR 1\n", "#define PARTICLE 1\n"};
 const char* const kShadowMapDefine = "#define SHADOW_MAP 1\n";
 
 // Per-vertex position and normal, per-instance model matrix, colour and looks (emissive, flash, grid).
@@ -93,9 +95,11 @@ out vec3 vWorld;
 flat out vec4 vColor;
 flat out vec3 vLook;
 #ifdef TEXTURED
-out vec3 vLocal;
 flat out vec4 vSurface;
+#ifndef FLOOR
+out vec3 vLocal;
 flat out vec3 vHalf;
+#endif
 #endif
 #ifdef PARTICLE
 uniform vec3 uCamRight;
@@ -127,9 +131,11 @@ void main() {
     vLook = iLook.xyz;
 #ifdef TEXTURED
     vSurface = iSurface;
+#ifndef FLOOR
     // A box's point and half size in metres along its own axes, for the darkening of its edges.
     vHalf = 0.5 * vec3(length(a), length(b), length(c));
     vLocal = aPos * 2.0 * vHalf;
+#endif
 #endif
     gl_Position = uViewProj * w;
 }
@@ -141,9 +147,11 @@ in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec3 vLook;
 #ifdef TEXTURED
+flat in vec4 vSurface;     // texture layer, metres a tile, kind (0 shape, 1 box; a floor has its own variant), shine
+#ifndef FLOOR
 in vec3 vLocal;
-flat in vec4 vSurface;     // texture layer, metres a tile, kind (1 box, 2 floor), shine
 flat in vec3 vHalf;
+#endif
 uniform sampler2DArray uSurfaces;
 #endif
 #ifdef SHADOW_MAP
@@ -200,13 +208,15 @@ void main() {
         vec3 grad = sign(det) * (dFdx(hgt) * r1 + dFdy(hgt) * r2);
         n = normalize(abs(det) * n - grad);
     }
-    if (vSurface.z > 0.5 && vSurface.z < 1.5) {
+#ifndef FLOOR
+    if (vSurface.z > 0.5) {
         // A box's edges a little darker, as worn and shaded corners are.
         vec3 e = vHalf - abs(vLocal);
         float edge = e.x + e.y + e.z - min(e.x, min(e.y, e.z)) - max(e.x, max(e.y, e.z));
         base *= mix(0.72, 1.0, smoothstep(0.0, 0.12, edge));
     }
-    if (vSurface.z < 1.5) base *= mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y));  // dark where it meets the floor
+    base *= mix(0.62, 1.0, smoothstep(0.0, 0.8, vWorld.y));  // dark where it meets the floor
+#endif
 #endif
     float diff = max(dot(n, l), 0.0);
 #ifdef SHADOW_MAP

@@ -67,7 +67,7 @@ private:
     static constexpr int kParticleMesh = kPrimitives * kDetailLevels;
     static constexpr int kMeshes = kParticleMesh + 1;
     // The looks a shape is drawn with, each a variant of the shapes' shader.
-    enum Look { kPlainLook, kGriddedLook, kTexturedLook, kParticleLook, kLooks };
+    enum Look { kPlainLook, kGriddedLook, kTexturedLook, kTexturedFloorLook, kParticleLook, kLooks };
 
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -107,11 +107,12 @@ private:
     void AddBatches(std::vector<Sorted>& shapes, bool groupByMesh, std::vector<Batch>& batches);
     // Draws the batches with the current program, or with `shapes` each with the frame's shader for it.
     void DrawBatches(const std::vector<Batch>& batches, bool shapes = true);
-    // The look of a shape this frame: a particle's, its surface texture's (when textures are on), a
-    // floor's tiling or its plain colour.
+    // The look of a shape this frame: a particle's, its surface texture's (when textures are on; a floor's
+    // own), a floor's tiling or its plain colour.
     int LookOf(const render::MeshInstance& m) const {
         if (m.has(render::kParticle)) return kParticleLook;
-        if (texturing_ && m.material != Material::Plain) return kTexturedLook;
+        if (texturing_ && m.material != Material::Plain)
+            return m.has(render::kGround) ? kTexturedFloorLook : kTexturedLook;
         return m.has(render::kGridded) ? kGriddedLook : kPlainLook;
     }
     // Points the framebuffer the world is drawn in at one of `size` with `samples` (0: the window's own
