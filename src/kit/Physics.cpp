@@ -859,7 +859,7 @@ public:
     const std::vector<std::uint32_t>& triggers() const { return triggers_; }
 
 private:
-    static constexpr float kSlack = 0.25f;        // how far a walked point may stray before gathering again
+    static constexpr float kSlack = 0.05f;        // how far a walked point may stray before gathering again
     static constexpr float kMargin = 0.01f;       // rounding room around every look
     static constexpr float kFileRoom = 0.3f;      // room around a moving shape's filed rectangle
     static constexpr float kCell = 2.5f;          // the grid's cell size
