@@ -862,7 +862,7 @@ private:
     static constexpr float kSlack = 0.05f;        // how far a walked point may stray before gathering again
     static constexpr float kMargin = 0.01f;       // rounding room around every look
     static constexpr float kFileRoom = 0.3f;      // room around a moving shape's filed rectangle
-    static constexpr float kCell = 2.5f;          // the grid's cell size
+    static constexpr float kCell = 3.0f;          // the grid's cell size
     static constexpr float kBoundsSize = 512.0f;  // wider shapes do not count towards the grid's bounds
     static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
     static constexpr int kMaxCells = 256;         // per side of the grid
