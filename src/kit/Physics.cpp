@@ -316,7 +316,7 @@ public:
         std::uint64_t stamp = 0;  // the last look that took it
     };
     static constexpr std::size_t kFewSoldiers = 64;
-    static constexpr float kSpotRoom = 0.5f;
+    static constexpr float kSpotRoom = 0.15f;
     static constexpr int kSpotCellsAcross = 256;  // the most cells along each side of the spots' filing
 
     // The upright shapes under one top-level object (a soldier's torso, head and limbs; the player), filed
