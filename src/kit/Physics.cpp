@@ -316,7 +316,7 @@ public:
         std::uint64_t stamp = 0;  // the last look that took it
     };
     static constexpr std::size_t kFewSoldiers = 64;
-    static constexpr float kSpotRoom = 0.5f;
+    static constexpr float kSpotRoom = 0.15f;
     static constexpr int kSpotCellsAcross = 256;  // the most cells along each side of the spots' filing
 
     // The upright shapes under one top-level object (a soldier's torso, head and limbs; the player), filed
@@ -859,10 +859,10 @@ public:
     const std::vector<std::uint32_t>& triggers() const { return triggers_; }
 
 private:
-    static constexpr float kSlack = 0.25f;        // how far a walked point may stray before gathering again
+    static constexpr float kSlack = 0.05f;        // how far a walked point may stray before gathering again
     static constexpr float kMargin = 0.01f;       // rounding room around every look
     static constexpr float kFileRoom = 0.3f;      // room around a moving shape's filed rectangle
-    static constexpr float kCell = 2.5f;          // the grid's cell size
+    static constexpr float kCell = 3.0f;          // the grid's cell size
     static constexpr float kBoundsSize = 512.0f;  // wider shapes do not count towards the grid's bounds
     static constexpr int kMaxFiledCells = 64;     // shapes over more cells (the floor) are looked at always
     static constexpr int kMaxCells = 256;         // per side of the grid
