@@ -106,20 +106,17 @@ void SinCos(float a, float& s, float& c) {
     }
 }
 
-// The sine and cosine of an angle in degrees as last worked out, for an angle that often holds while the
-// others of a pose change: an arm's turn across the body holds while its aim does (and is the same for
-// every soldier at the low ready).
-struct KeptTrig {
-    float angle = 0.0f, s = 0.0f, c = 1.0f;  // those of +0
-    void Of(float deg, float& sOut, float& cOut) {
-        if (!SameBits(deg, angle)) {
-            angle = deg;
-            SinCos(Rad(deg), s, c);
-        }
-        sOut = s;
-        cOut = c;
+// The sine and cosine of `deg` from `kept`, worked out again (and kept) when the angle is another.
+[[gnu::always_inline]] inline void SinCosKept(KeptTrig& kept, float deg, float& s, float& c) {
+    if (!SameBits(deg, kept.angle)) {
+        kept.angle = deg;
+        SinCos(Rad(deg), kept.s, kept.c);
     }
-};
+    s = kept.s;
+    c = kept.c;
+}
+// An arm's turn across the body holds while its aim does (and is the same for every soldier at the low
+// ready).
 KeptTrig g_armYaw[2];  // left, right
 
 // A turn by Euler angles in degrees, in the engine's order (yaw, then pitch, then roll), from the sines
@@ -389,7 +386,7 @@ void SoldierBody::PoseAlive(float dt) {
             SameBits(was.center, c->center))
             continue;
         if (!faced) {
-            SinCos(Rad(yaw), sf, cf);
+            SinCosKept(facing_, yaw, sf, cf);
             faced = true;
         }
         // The legs swing as each other's mirror: a swing of a leg within the sine's odd and the cosine's
@@ -399,7 +396,7 @@ void SoldierBody::PoseAlive(float dt) {
         } else {
             SinCos(Rad(euler.x), limb.sx, limb.cx);
         }
-        if (i < 2) g_armYaw[i].Of(euler.y, limb.sy, limb.cy);
+        if (i < 2) SinCosKept(g_armYaw[i], euler.y, limb.sy, limb.cy);
         else SinCos(Rad(euler.y), limb.sy, limb.cy);
         limb.e = euler;
         leftLeg = i == 2;

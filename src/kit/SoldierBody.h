@@ -34,6 +34,12 @@ void StartSoldierLooks(int world);
 // body passes none. Returns the pivot the parts hang on (the dead body falls about it).
 GameObject* BuildSoldierParts(GameObject* root, CharacterDamage* health, const SoldierLook& look);
 
+// The sine and cosine of an angle in degrees as last worked out, for an angle that often holds while
+// others change; at first those of +0.
+struct KeptTrig {
+    float angle = 0.0f, s = 0.0f, c = 1.0f;
+};
+
 // The animation of a soldier's parts. On a living soldier it reads the root's movement, the AI's aim and
 // shots and the last hit; on a dead body (`dead`) it plays the fall once.
 class SoldierBody : public Component {
@@ -97,6 +103,7 @@ private:
         Vec3 center;
     };
     LimbShapeAt limbShapeAt_[4];
+    KeptTrig facing_;  // of the root's yaw, which holds while the way to the player does
     // Where the soldier stood and how it was turned when its pose was last told to the collision world.
     bool told_ = false;
     Vec3 toldAt_;

@@ -181,14 +181,20 @@ public:
     }
     // The first component that is a T. The answer is remembered per type: an object's components are
     // only ever added to, never taken away or reordered, so it holds while their number stays the same.
+    // A type's answer is kept in its slot or in the slot's pair, which takes the slot's last answer when
+    // another type's comes in (two types asked in turn of one object keep both).
     template <class T>
     T* GetComponent() const {
         const void* type = &kTypeKey<T>;
-        Found& f = found_[FoundSlot(type)];
+        const std::size_t slot = FoundSlot(type);
+        Found& f = found_[slot];
         if (f.type == type && f.count == components_.size()) return static_cast<T*>(f.component);
+        if (const Found& g = found_[slot ^ 1]; g.type == type && g.count == components_.size())
+            return static_cast<T*>(g.component);
         T* found = nullptr;
         for (auto& c : components_)
             if ((found = dynamic_cast<T*>(c.get()))) break;
+        if (f.type != type) found_[slot ^ 1] = f;
         f = Found{type, components_.size(), found};
         return found;
     }

@@ -143,6 +143,51 @@ TEST_F(EngineTest, ComponentLookUpsSeeEveryComponentAddedAtOnce) {
     EXPECT_EQ(CreateObject("Empty")->GetComponent<Rope>(), nullptr) << "another object has its own";
 }
 
+// Two kinds asked for in turn, again and again, each see a component of their kind from the moment it
+// is added, for every two of the kinds.
+TEST_F(EngineTest, TwoKindsAskedForInTurnSeeEachComponentFromItsAdd) {
+    using Ask = const void* (*)(const GameObject*);
+    using Add = const void* (*)(GameObject*);
+    struct Kind {
+        const char* name;
+        Ask ask;
+        Add add;
+    };
+    const Kind kinds[] = {
+        {"tool", [](const GameObject* g) -> const void* { return g->GetComponent<Tool>(); },
+         [](GameObject* g) -> const void* { return static_cast<Tool*>(g->AddComponent<Hammer>()); }},
+        {"rope", [](const GameObject* g) -> const void* { return g->GetComponent<Rope>(); },
+         [](GameObject* g) -> const void* { return g->AddComponent<Rope>(); }},
+        {"lamp", [](const GameObject* g) -> const void* { return g->GetComponent<Lamp>(); },
+         [](GameObject* g) -> const void* { return g->AddComponent<Lamp>(); }},
+        {"bell", [](const GameObject* g) -> const void* { return g->GetComponent<Bell>(); },
+         [](GameObject* g) -> const void* { return g->AddComponent<Bell>(); }},
+        {"flag", [](const GameObject* g) -> const void* { return g->GetComponent<Flag>(); },
+         [](GameObject* g) -> const void* { return g->AddComponent<Flag>(); }},
+        {"probe", [](const GameObject* g) -> const void* { return g->GetComponent<Probe>(); },
+         [](GameObject* g) -> const void* { return g->AddComponent<Probe>(); }}};
+    for (const Kind& first : kinds) {
+        for (const Kind& second : kinds) {
+            if (&first == &second) continue;
+            SCOPED_TRACE(std::string(first.name) + " then " + second.name);
+            GameObject* o = CreateObject("Shed");
+            for (int round = 0; round < 3; ++round) {
+                ASSERT_EQ(first.ask(o), nullptr);
+                ASSERT_EQ(second.ask(o), nullptr);
+            }
+            const void* one = first.add(o);
+            EXPECT_EQ(first.ask(o), one);
+            for (int round = 0; round < 3; ++round) {
+                ASSERT_EQ(second.ask(o), nullptr);
+                ASSERT_EQ(first.ask(o), one);
+            }
+            const void* two = second.add(o);
+            EXPECT_EQ(second.ask(o), two);
+            EXPECT_EQ(first.ask(o), one);
+        }
+    }
+}
+
 // A turned child's world angles follow every turn of it and of its parent, read once or again, back at
 // a turn seen before, and after more turns than are remembered.
 TEST_F(EngineTest, WorldAnglesFollowEveryTurnOfAnObjectAndItsParent) {

@@ -160,6 +160,41 @@ TEST_F(SoldierTest, EveryLimbsHitShapeHangsAlongTheLimbAsItIsPosed) {
     }
 }
 
+// Soldiers walking in from every side, each facing its own way, all hang their limbs' hit shapes along
+// their own limbs, frame after frame, and still when the player steps elsewhere and they all turn.
+TEST_F(SoldierTest, SoldiersFacingTheirOwnWaysEachHangTheirLimbsShapesAlongTheirLimbs) {
+    BattleArena();
+    SpawnPlayer(Vec3{0, 0, 0});
+    Player()->invulnerable = true;
+    const Vec3 starts[] = {{-17, 0, -31}, {23, 0, -14}, {-12, 0, 27}, {30, 0, 9}};
+    std::vector<GameObject*> enemies;
+    for (const Vec3& at : starts) enemies.push_back(SpawnEnemy(at));
+    std::vector<float> firstYaws;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        if (frame == 0)
+            for (GameObject* enemy : enemies) firstYaws.push_back(enemy->localEulerAngles.y);
+        if (frame == 30) player_->setPosition(Vec3{9, 0, -9});
+        for (GameObject* enemy : enemies) {
+            const kit::SoldierBody* body = Body(enemy);
+            for (GameObject* limb : {body->armL, body->armR, body->legL, body->legR}) {
+                SCOPED_TRACE(limb->name());
+                const Collider* shape = limb->GetComponent<Collider>();
+                const Vec3 middle = limb->TransformPoint(Vec3{0, -shape->height * 0.5f, 0});
+                const Vec3 centre = shape->WorldCenter();
+                ASSERT_NEAR(centre.x, middle.x, 1e-4f) << "frame " << frame << ", soldier at yaw " << enemy->localEulerAngles.y;
+                ASSERT_NEAR(centre.z, middle.z, 1e-4f) << "frame " << frame << ", soldier at yaw " << enemy->localEulerAngles.y;
+            }
+        }
+    }
+    // They face four ways, and each has turned since its first frame.
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        EXPECT_GT(std::fabs(enemies[i]->localEulerAngles.y - firstYaws[i]), 3.0f) << "soldier " << i;
+        for (std::size_t j = i + 1; j < enemies.size(); ++j)
+            EXPECT_GT(std::fabs(enemies[i]->localEulerAngles.y - enemies[j]->localEulerAngles.y), 10.0f);
+    }
+}
+
 // A soldier standing and looking on holds its pose; its limbs' hit shapes still follow every turn of the
 // soldier and every change made to a shape, and a hit still makes it flinch.
 TEST_F(SoldierTest, AStandingSoldierFollowsItsTurnsChangedShapesAndHits) {
